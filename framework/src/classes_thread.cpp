@@ -154,7 +154,8 @@ DWORD WINAPI TThread::ThreadProc(LPVOID param) {
         try {
             self->Execute();
         } catch (...) {
-            // A worker has nobody to report to; it ends quietly as the classic library's threads do.
+            // A worker has no window to report to; it ends quietly, and its owner learns of the end
+            // through OnTerminate.
         }
     }
     DWORD result = self->returnValue_;

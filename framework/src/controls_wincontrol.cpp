@@ -148,7 +148,7 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::BeforeDestruction() {
-    // Children go first (Delphi order), while this control is still whole.
+    // Children go first, while this control is still whole: their teardown may ask their parent.
     while (!controls_.empty()) {
         TControl* child = controls_.back();
         delete child;
