@@ -188,7 +188,7 @@ void TForm1::Send232HEX(const String& text) {
 std::optional<String> TForm1::SerialExchange(const String& frame) {
     const std::vector<std::uint8_t> bytes = core::FrameTextToBytes(frame);
     // Blocks that came before the frame went out are no reply to it.
-    Application->ProcessMessages();
+    Application->ProcessPendingMessages();
     // A switch clicked while another waits shares the bytes; each reads from where its own wait began.
     if (SerialWaits == 0) SerialReceived.clear();
     const std::size_t from = SerialReceived.size();

@@ -301,8 +301,8 @@ void TForm1::CheckBox20Click(TObject*) {
         while (KeepRepeating(CheckBox20)) {
             Button66->Click();
             Delayy(LoopPause(Edit61->Text()));
-            Application->ProcessMessages();
-            Application->ProcessMessages();
+            Application->ProcessPendingMessages();
+            Application->ProcessPendingMessages();
         }
     } catch (...) {
         end();

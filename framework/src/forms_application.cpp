@@ -153,6 +153,17 @@ void TApplication::ProcessMessages() {
 }
 
 bool TApplication::ProcessWaitingMessages(const std::function<bool()>& enough) {
+    return ProcessMessagesUntil([&](const MSG&) { return enough && enough(); });
+}
+
+void TApplication::ProcessPendingMessages() {
+    const DWORD began = GetTickCount();
+    ProcessMessagesUntil([began](const MSG& msg) {
+        return msg.message != WM_PAINT && static_cast<LONG>(msg.time - began) > 0;
+    });
+}
+
+bool TApplication::ProcessMessagesUntil(const std::function<bool(const MSG&)>& enough) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -165,7 +176,7 @@ bool TApplication::ProcessWaitingMessages(const std::function<bool()>& enough) {
         } catch (...) {
             HandleException(this);
         }
-        if (enough && enough()) return true;
+        if (enough(msg)) return true;
     }
     return false;
 }

@@ -34,6 +34,7 @@ std::vector<String>& ReportedExceptions() {
 void ConsoleTest::SetUp() {
     reader().Control("reset");
     form().UsbLibraryName = L"usb.dll";
+    form().LibraryProblemsTold.clear();
     form().RadioButton3->SetChecked(true);
     form().RichEdit1->Clear();
     ReplyHex.clear();
@@ -61,4 +62,22 @@ double NowMs() {
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+MessageStream::MessageStream(int length) : length_(length) {
+    window_ = AllocateHWnd([this](TMessage& m) {
+        if (m.Msg != WM_APP + 7) return;
+        const double until = NowMs() + 1;
+        while (NowMs() < until) {
+        }
+        if (++handled_ < length_) PostMessageW(window_, WM_APP + 7, 0, 0);
+    });
+}
+
+MessageStream::~MessageStream() {
+    DeallocateHWnd(window_);
+}
+
+void MessageStream::Start() {
+    PostMessageW(window_, WM_APP + 7, 0, 0);
 }

@@ -34,3 +34,22 @@ protected:
 
 // Milliseconds since some fixed moment, with sub-millisecond resolution.
 double NowMs();
+
+// A port reporting faster than the window handles it: each message of the stream takes 1 ms to
+// handle and posts the next, up to `length` in all, so the queue is never empty while it runs. A
+// wait that handles messages until none are left is held for as long as the stream lasts.
+class MessageStream {
+public:
+    explicit MessageStream(int length);
+    ~MessageStream();
+    MessageStream(const MessageStream&) = delete;
+    MessageStream& operator=(const MessageStream&) = delete;
+    void Start();
+    int Handled() const { return handled_; }
+    int Length() const { return length_; }
+
+private:
+    HWND window_ = nullptr;
+    int length_;
+    int handled_ = 0;
+};

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -91,6 +92,34 @@ TEST_F(Waits, DelayyWaitsTheWholeTimeWhileMessagesAreHandled) {
     EXPECT_GE(waited, 380);
     EXPECT_LT(waited, 4000);
     EXPECT_GE(counter.Count(), 3);
+}
+
+// The passes that let the window breathe (Delay's first, Delayy of no time) handle what was
+// waiting, and are not held by a port that keeps reporting.
+TEST_F(Waits, PassesAreNotHeldByAStreamOfMessages) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> wait;
+    };
+    const Case cases[] = {
+        {"Delay with the reply there",
+         [](TForm1& f) {
+             ReplyHex = L"AA00010001BB";
+             f.Delay(10000);
+         }},
+        {"Delayy(0)", [](TForm1& f) { f.Delayy(0); }},
+        {"Delayy(-5)", [](TForm1& f) { f.Delayy(-5); }},
+    };
+    for (const Case& c : cases) {
+        MessageStream stream(3000); // 3 s if a pass drained it
+        MessageCounter counter;
+        counter.Post();
+        stream.Start();
+        c.wait(form());
+        EXPECT_EQ(counter.Count(), 1) << c.what;
+        EXPECT_GE(stream.Handled(), 1) << c.what;
+        EXPECT_LT(stream.Handled(), stream.Length() / 2) << c.what << ": held until the stream ended";
+    }
 }
 
 TEST_F(Waits, RepeatLoopsGoOnWhileTheirBoxIsTicked) {

@@ -344,6 +344,16 @@ TEST_F(SerialPage, WithThePortClosedTheSwitchFindsNoReply) {
                    {L"Data error,no data recevice..   {t}\r\n"});
 }
 
+// Blocks already there are drained before the frame goes out, but a port that keeps reporting
+// does not hold the switch.
+TEST_F(SerialPage, TheSwitchIsNotHeldByAStreamOfMessages) {
+    MessageStream stream(3000); // 3 s if the drain took it all
+    stream.Start();
+    ExpectExchange([&] { form().Button76Click(form().Button76); }, {}, std::nullopt,
+                   {L"Data error,no data recevice..   {t}\r\n"});
+    EXPECT_LT(stream.Handled(), stream.Length() / 2) << "held until the stream ended";
+}
+
 TEST_F(SerialPage, WorkModeSwitchReportsWhatTheModuleSays) {
     const std::wstring single = L"Active search for EPC number of single card";
     const Bytes singleFrame{0xBB, 0x00, 0xC1, 0x00, 0x01, 0x01, 0xC3, 0x7E};

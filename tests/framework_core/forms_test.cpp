@@ -180,6 +180,32 @@ TEST_F(Gui, WaitEndsAtItsTimeWhileMessagesKeepComing) {
     DeallocateHWnd(window);
 }
 
+// A pass that lets the window breathe handles what was waiting, but a stream that keeps coming
+// (each message handled posts the next) must not hold it.
+TEST_F(Gui, APendingPassHandlesWhatWasWaitingButNoStream) {
+    constexpr int kStream = 3000; // each takes 1 ms: a pass that drains them all takes 3 s
+    int handled = 0;
+    int waiting = 0;
+    HWND window = nullptr;
+    window = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == WM_APP + 3) ++waiting;
+        if (m.Msg != WM_APP + 2) return;
+        const ULONGLONG until = GetTickCount64() + 1;
+        while (GetTickCount64() <= until) {
+        }
+        if (++handled < kStream) PostMessageW(window, WM_APP + 2, 0, 0);
+    });
+    for (int i = 0; i < 50; ++i) PostMessageW(window, WM_APP + 3, 0, 0);
+    Application->ProcessPendingMessages();
+    EXPECT_EQ(waiting, 50);
+
+    PostMessageW(window, WM_APP + 2, 0, 0);
+    Application->ProcessPendingMessages();
+    EXPECT_GE(handled, 1);
+    EXPECT_LT(handled, kStream / 2) << "the pass lasted until the stream ended";
+    DeallocateHWnd(window);
+}
+
 TEST_F(Gui, WaitSleepsInsteadOfSpinning) {
     ULONGLONG cpu = ThreadCpuMs();
     WaitMessagesFor(1000, [] { return false; });

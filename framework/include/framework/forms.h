@@ -203,6 +203,10 @@ public:
     void ProcessMessages();
     // As ProcessMessages, but asks `enough` after each message and stops when it says so (true).
     bool ProcessWaitingMessages(const std::function<bool()>& enough);
+    // Handles the messages that were waiting when it began (and what they cause at once), then
+    // returns: a message posted after it began ends it once handled, so a stream of messages (a busy
+    // port's blocks) cannot hold it. Paints never end it. For the waits that let the window breathe.
+    void ProcessPendingMessages();
     // Waits for one message and handles it.
     void HandleMessage();
     void Terminate();
@@ -227,6 +231,8 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // Handles waiting messages until the queue is empty or `enough` says so of the message handled.
+    bool ProcessMessagesUntil(const std::function<bool(const MSG&)>& enough);
     friend class TCustomForm;
     bool ProcessMessage(MSG& msg);
     void CreateHandle();
