@@ -62,3 +62,23 @@ function(place_usb_dll)
     add_dependencies(${target} ${copy})
   endforeach()
 endfunction()
+
+# read_result_variants(test...): each test (made by project_test) run twice more against a reader
+# library whose hidReadData returns 0, and one whose read returns 64 (a HID report's size), as makers'
+# libraries do: the programs must judge the reply from the buffer alone. Call it after the test's
+# properties are set; the runs share its time limit, labels and locks.
+function(read_result_variants)
+  foreach(test ${ARGN})
+    foreach(result 0 64)
+      set(variant ${test}_read${result})
+      add_test(NAME ${variant} COMMAND ${test})
+      foreach(property TIMEOUT LABELS RESOURCE_LOCK ENVIRONMENT)
+        get_test_property(${test} ${property} value)
+        if(value)
+          set_tests_properties(${variant} PROPERTIES ${property} "${value}")
+        endif()
+      endforeach()
+      set_property(TEST ${variant} APPEND PROPERTY ENVIRONMENT "USB_SIM_READ_RESULT=${result}")
+    endforeach()
+  endforeach()
+endfunction()

@@ -4,6 +4,7 @@
 
 #include <console_core/clock_text.h>
 #include <console_core/hex_text.h>
+#include <framework/sysutils.h>
 
 #include <windows.h>
 
@@ -44,6 +45,51 @@ template <class F> F EntryPoint(HMODULE module, const char* name) {
     return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
+// The machine a PE file is built for, from its headers; 0 when it is no PE file.
+WORD PeMachine(const String& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    std::array<std::uint8_t, 4096> head{};
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read < 0x40 || head[0] != 'M' || head[1] != 'Z') return 0;
+    const std::size_t pe = head[0x3C] | head[0x3D] << 8 | head[0x3E] << 16 | std::size_t{head[0x3F]} << 24;
+    if (pe > read - 6 || head[pe] != 'P' || head[pe + 1] != 'E' || head[pe + 2] || head[pe + 3]) return 0;
+    return static_cast<WORD>(head[pe + 4] | head[pe + 5] << 8);
+}
+
+String ProgramFolder() {
+    const String program = Application->ExeName();
+    return program.substr(0, program.find_last_of(L"\\/") + 1);
+}
+
+// Why the library did not load, told from its file beside the program.
+String WhyNotLoaded(const String& name, DWORD error) {
+    constexpr WORD OwnMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386;
+    constexpr WORD OtherMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_I386 : IMAGE_FILE_MACHINE_AMD64;
+    constexpr std::wstring_view Own = sizeof(void*) == 8 ? L"64-bit" : L"32-bit";
+    constexpr std::wstring_view Other = sizeof(void*) == 8 ? L"32-bit" : L"64-bit";
+    const String path = name.find_first_of(L"\\/:") == String::npos ? ProgramFolder() + name : name;
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return name + L" not found beside the program: put the reader's library there";
+    const WORD machine = PeMachine(path);
+    if (machine == OtherMachine)
+        return name + L" is a " + String(Other) + L" library and this is the " + String(Own) +
+               L" program: use the " + String(Other) + L" build of the program";
+    if (machine != OwnMachine) return name + L" beside the program is not a library for this program";
+    return name + L" beside the program could not be loaded (system error " +
+           IntToStr(static_cast<int>(error)) + L")";
+}
+
+String MissingEntryPoints(const String& name, bool write, bool read) {
+    const String which = !write && !read ? String(L"hidWriteData and hidReadData")
+                         : !write        ? String(L"hidWriteData")
+                                         : String(L"hidReadData");
+    return name + L" lacks " + which + L": it is not the reader's library";
+}
+
 } // namespace
 
 String TForm1::checkdata(const String& text) const {
@@ -67,31 +113,48 @@ void TForm1::Send(const String& command) {
     SendHex(core::SendFrameText(setadd->Text(), command));
 }
 
-bool TForm1::ExchangeWithReader(const std::vector<std::uint8_t>& frame) {
+TForm1::ExchangeOutcome TForm1::ExchangeWithReader(const std::vector<std::uint8_t>& frame) {
+    ReplyHex.clear();
+    if (frame.size() > core::SendBufferBytes) return ExchangeOutcome::TooLong;
     HMODULE library = Libraries().Load(UsbLibraryName);
+    if (!library) {
+        LibraryProblem = WhyNotLoaded(UsbLibraryName, GetLastError());
+        return ExchangeOutcome::LibraryUnusable;
+    }
     const auto hidWriteData = EntryPoint<HidWriteData>(library, "hidWriteData");
     const auto hidReadData = EntryPoint<HidReadData>(library, "hidReadData");
-
-    // A missing library or entry point, and a frame too long for the send buffer, take the path
-    // of a failed write.
-    const bool written =
-        hidWriteData && hidReadData && frame.size() <= core::SendBufferBytes &&
-        hidWriteData(0, static_cast<int>(frame.size()), frame.data()) == static_cast<int>(frame.size());
-    if (!written) {
-        ReplyHex.clear();
-        return false;
+    if (!hidWriteData || !hidReadData) {
+        LibraryProblem = MissingEntryPoints(UsbLibraryName, hidWriteData, hidReadData);
+        return ExchangeOutcome::LibraryUnusable;
     }
+    if (hidWriteData(0, static_cast<int>(frame.size()), frame.data()) != static_cast<int>(frame.size()))
+        return ExchangeOutcome::WriteFailed;
 
     std::array<std::uint8_t, core::ReceiveBufferBytes> received{};
-    const int delivered = hidReadData(0, static_cast<int>(core::ReadRequestBytes), received.data());
-    ReplyHex = core::ReplyHexFromRead(std::span(received.data(), core::ReadRequestBytes), delivered);
-    return true;
+    hidReadData(0, static_cast<int>(core::ReadRequestBytes), received.data());
+    ReplyHex = core::ReplyHexFromBuffer(std::span(received.data(), core::ReadRequestBytes));
+    return ExchangeOutcome::Replied;
+}
+
+void TForm1::ReportFailedExchange(ExchangeOutcome outcome, std::size_t frameBytes,
+                                  std::wstring_view writeFailedLine) {
+    if (outcome == ExchangeOutcome::TooLong) {
+        AddLog(L"Command too long: " + IntToStr(static_cast<int>(frameBytes)) +
+               L" bytes, the reader takes at most " + IntToStr(static_cast<int>(core::SendBufferBytes)) +
+               L"; not sent   " + TimeStamp() + String(core::LineEnd));
+        return;
+    }
+    AddLog(String(writeFailedLine));
+    if (outcome == ExchangeOutcome::LibraryUnusable && LibraryProblemsTold.insert(LibraryProblem).second)
+        AddLog(LibraryProblem);
 }
 
 void TForm1::SendHex(const String& frame) {
     RefuseWhileAwaitingReply();
-    if (!ExchangeWithReader(core::FrameTextToBytes(frame))) {
-        AddLog(String(core::DeviceConnectionErrorText));
+    const std::vector<std::uint8_t> bytes = core::FrameTextToBytes(frame);
+    const ExchangeOutcome outcome = ExchangeWithReader(bytes);
+    if (outcome != ExchangeOutcome::Replied) {
+        ReportFailedExchange(outcome, bytes.size(), core::DeviceConnectionErrorText);
         return;
     }
     if (RadioButton4->Checked()) AddLog(L"Receive..." + ReplyHex);
@@ -113,7 +176,7 @@ int TForm1::Delay(int ms) {
     } waiting(ReplyWaits);
     const DWORD start = GetTickCount();
     // Messages are handled at least once, even when the reply is already there.
-    Application->ProcessMessages();
+    Application->ProcessPendingMessages();
     const int elapsed = static_cast<int>(GetTickCount() - start);
     if (ReplyHex.empty() && elapsed < ms)
         WaitMessagesFor(static_cast<unsigned>(ms - elapsed), [] { return !ReplyHex.empty(); });
@@ -122,7 +185,7 @@ int TForm1::Delay(int ms) {
 
 void TForm1::Delayy(int ms) {
     if (ms <= 0) {
-        Application->ProcessMessages();
+        Application->ProcessPendingMessages();
         return;
     }
     WaitMessagesFor(static_cast<unsigned>(ms), [] { return false; });

@@ -25,12 +25,20 @@ TEST(ReplyHexFromBuffer, TakesLengthPlusFiveBytes) {
     // Lower-case never appears, and bytes after the reply are not taken.
     EXPECT_EQ(ReplyHexFromBuffer(Received({0xAA, 0x0A, 0x02, 0x00, 0xfe, 0xf6, 0xBB, 0x55, 0x66})),
               L"AA0A0200FEF6BB");
-    // The length byte rules, not what the read delivered: 0x10 gives 21 bytes, zeros included.
-    EXPECT_EQ(ReplyHexFromBuffer(Received({0xAA, 0x00, 0x10, 0x00})),
-              L"AA001000" + std::wstring(17 * 2, L'0'));
+    // The check byte is not verified.
+    EXPECT_EQ(ReplyHexFromBuffer(Received({0xAA, 0x00, 0x01, 0x00, 0x77, 0xBB})), L"AA00010077BB");
 }
 
-TEST(ReplyHexFromBuffer, NoReplyWhenNothingCame) {
+// A reply is whole when its end byte stands where its length byte puts it; nothing else (in
+// particular not what the library's read returned) is evidence.
+TEST(ReplyHexFromBuffer, NoReplyUnlessTheFrameIsWhole) {
+    const std::initializer_list<std::uint8_t> failure{0xAA, 0x00, 0x02, 0x01, 0x83, 0x80, 0xBB};
+    // Every cut of the reply, the rest of the buffer zero as the read leaves it.
+    for (std::size_t n = 0; n < failure.size(); ++n) {
+        std::vector<std::uint8_t> cut(ReadRequestBytes, 0);
+        std::copy_n(failure.begin(), n, cut.begin());
+        EXPECT_EQ(ReplyHexFromBuffer(cut), L"") << n << " bytes of 7";
+    }
     struct Case {
         const char* what;
         std::vector<std::uint8_t> received;
@@ -39,47 +47,25 @@ TEST(ReplyHexFromBuffer, NoReplyWhenNothingCame) {
         {"zero-filled buffer", Received({})},
         {"start byte not AA", Received({0x55, 0x00, 0x01, 0x00, 0x01, 0xBB})},
         {"length byte 0", Received({0xAA, 0x00, 0x00, 0x00, 0xBB})},
+        {"end byte not BB", Received({0xAA, 0x00, 0x01, 0x00, 0x01, 0xBC})},
+        {"end byte one place late", Received({0xAA, 0x00, 0x01, 0x00, 0x01, 0x00, 0xBB})},
         {"too short for a length byte", {0xAA, 0x00}},
         {"nothing", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(ReplyHexFromBuffer(c.received), L"") << c.what;
 }
 
-TEST(ReplyHexFromBuffer, CutAtTheBytesRead) {
-    struct Case {
-        std::uint8_t length;
-        std::size_t bytes;
-    };
-    const Case cases[] = {{0xEF, 244}, {0xF0, 245}, {0xF1, 245}, {0xFF, 245}};
-    for (const Case& c : cases) {
-        const std::wstring text = ReplyHexFromBuffer(Received({0xAA, 0x00, c.length, 0x00}));
-        EXPECT_EQ(text.size(), c.bytes * 2) << "length byte " << int(c.length);
+TEST(ReplyHexFromBuffer, NeverReadsPastWhatTheReadAskedFor) {
+    // The longest reply the read can hold ends in its last byte; a longer one was never delivered.
+    std::vector<std::uint8_t> longest = Received({0xAA, 0x00, 0xF0, 0x00});
+    longest[ReadRequestBytes - 1] = 0xBB;
+    EXPECT_EQ(ReplyHexFromBuffer(longest).size(), ReadRequestBytes * 2);
+    for (std::uint8_t length : {0xF1, 0xFF}) {
+        std::vector<std::uint8_t> buffer(ReceiveBufferBytes, 0xBB); // an end byte past the read
+        buffer[0] = 0xAA;
+        buffer[2] = length;
+        EXPECT_EQ(ReplyHexFromBuffer(std::span(buffer).first(ReadRequestBytes)), L"") << int(length);
     }
-    // A shorter read is a shorter limit.
-    const std::array<std::uint8_t, 6> shortRead{0xAA, 0x00, 0x10, 0x00, 0x01, 0x02};
-    EXPECT_EQ(ReplyHexFromBuffer(shortRead), L"AA0010000102");
-}
-
-TEST(ReplyHexFromRead, AReadShorterThanItsLengthByteIsNoReply) {
-    struct Case {
-        const char* what;
-        std::vector<std::uint8_t> received;
-        int delivered; // what hidReadData answered
-        std::wstring replyHex;
-    };
-    const Case cases[] = {
-        {"the whole reply", Received({0xAA, 0x00, 0x01, 0x00, 0x01, 0xBB}), 6, L"AA00010001BB"},
-        {"more than the reply", Received({0xAA, 0x00, 0x01, 0x00, 0x01, 0xBB, 0x55}), 245, L"AA00010001BB"},
-        {"three bytes of ten", Received({0xAA, 0x00, 0x05}), 3, L""},
-        {"one byte short", Received({0xAA, 0x00, 0x02, 0x01, 0x83, 0x80, 0xBB}), 6, L""},
-        {"nothing, though the buffer holds a reply", Received({0xAA, 0x00, 0x01, 0x00, 0x01, 0xBB}), 0, L""},
-        {"an error count", Received({0xAA, 0x00, 0x01, 0x00, 0x01, 0xBB}), -1, L""},
-        {"a length past what the read asks for", Received({0xAA, 0x00, 0xF1, 0x00}), 245, L""},
-        {"a count past the buffer", Received({0xAA, 0x00, 0x01, 0x00, 0x01, 0xBB}), 1000, L"AA00010001BB"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ReplyHexFromRead(c.received, c.delivered), c.replyHex) << c.what;
-    // The longest reply the read can hold.
-    EXPECT_EQ(ReplyHexFromRead(Received({0xAA, 0x00, 0xF0, 0x00}), 245).size(), 245u * 2);
 }
 
 TEST(ReplyFields, ReadByPositionAndClipped) {

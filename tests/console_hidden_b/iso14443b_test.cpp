@@ -103,8 +103,8 @@ TEST_F(Iso14443B, ResetWritesTheSerialNumberThatAttribThenAddresses) {
 }
 
 TEST_F(Iso14443B, AResetReplyTooShortForASerialNumberLeavesTheCardIdBox) {
-    // The length byte claims one data byte: the rest of the reply is not data.
-    reader().Control("oversize 02");
+    // A whole reply of one data byte.
+    reader().Control("answer AA0002005A58BB");
     Run(&TForm1::Button34Click);
     EXPECT_EQ(LogText(), ExpectedLog({Done + L"{t}\r\n", L"卡的序列号为：5A\r\n"}));
     EXPECT_EQ(form().Edit76->Text(), L"41 30 0A 10");

@@ -165,14 +165,15 @@ INSTANTIATE_TEST_SUITE_P(OutputFormat, FlagRoundTrip, ::testing::ValuesIn(flagCa
 using OutputFormatRead = SettingsTest;
 
 TEST_F(OutputFormatRead, FieldsBeyondAShortReplyAreEmpty) {
-    // The length byte says 2: the reply text ends after the format code and the ";" flag.
-    reader().Control("oversize 02");
+    // A whole reply of one data byte: fields are read by position, so the format code falls on the
+    // check byte and the ";" flag on the end byte, and the text ends there.
+    reader().Control("answer AA000200000FBB");
     Run(&TForm1::Button25Click);
-    EXPECT_EQ(ReplyHex, L"AA000200000F00");
-    EXPECT_EQ(LogText(), ExpectedLog({L"Read data success    {t}", OutputFormat + L"10 no.in D",
-                                      OutputFormat + L"do not add semicolon ", OutputFormat + L"add ,",
-                                      OutputFormat + L"add ?", OutputFormat + L"add enter\r\n",
-                                      L"The customize data is ：  "}));
+    EXPECT_EQ(ReplyHex, L"AA000200000FBB");
+    EXPECT_EQ(LogText(),
+              ExpectedLog({L"Read data success    {t}", OutputFormat + L"10 no.in D",
+                           OutputFormat + L"add semicolon", OutputFormat + L"add ,", OutputFormat + L"add ?",
+                           OutputFormat + L"add enter\r\n", L"The customize data is ：  "}));
 }
 
 TEST_F(OutputFormatRead, FactoryDefaultRestoresTheStartUpRecord) {

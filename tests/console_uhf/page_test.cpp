@@ -113,8 +113,8 @@ const NoTagCase noTagCases[] = {
     {"ReplyLongerThanItsFrame", "oversize F0", {NoData}},
     // A failure reply leaves only its reason code where the module frame would be.
     {"ReaderFailure", "force ce reason 85", {L"The reply is no tag frame: 85   {t}\r\n"}},
-    // A length byte that cuts the reply inside the module frame's header.
-    {"ReplyCutShort", "oversize 05", {L"The reply is no tag frame: BB022200   {t}\r\n"}},
+    // A reader reply whose data ends inside the module frame's header.
+    {"ReplyCutShort", "answer AA000500BB0222009EBB", {L"The reply is no tag frame: BB022200   {t}\r\n"}},
 };
 
 struct InventoryHandler {

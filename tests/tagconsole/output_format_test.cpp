@@ -158,15 +158,16 @@ TEST_F(OutputFormatRead, ACodeOutsideTheTableShowsNoWords) {
 }
 
 TEST_F(OutputFormatRead, FieldsBeyondAShortReplyAreEmpty) {
-    // The length byte says 4: the text ends after the "," flag.
-    reader().Control("oversize 04");
+    // A whole reply of two data bytes: fields are read by position, so the "," flag falls on the end
+    // byte, and the text ends after it.
+    reader().Control("answer AA000400000F0000BB");
     Run(&TForm1::Button25Click);
-    EXPECT_EQ(ReplyHex, L"AA000400000F000000");
+    EXPECT_EQ(ReplyHex, L"AA000400000F0000BB");
     EXPECT_EQ(LogText(), ExpectedLog({L"Read data success    {t}", OutputFormat + L"10 no.in D",
-                                      OutputFormat + L"do not add semicolon ",
-                                      OutputFormat + L"do not add , ", OutputFormat + L"do not add ? ",
-                                      OutputFormat + L"add enter", L"Custom byte output is  ：  ",
-                                      L"The Prefix Byte is:", L"The suffix Byte is:\r\n"}));
+                                      OutputFormat + L"do not add semicolon ", OutputFormat + L"add ,",
+                                      OutputFormat + L"do not add ? ", OutputFormat + L"add enter",
+                                      L"Custom byte output is  ：  ", L"The Prefix Byte is:",
+                                      L"The suffix Byte is:\r\n"}));
 }
 
 TEST_F(OutputFormatRead, FactoryDefaultRestoresTheFactoryRecord) {

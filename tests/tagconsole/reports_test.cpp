@@ -142,11 +142,24 @@ TEST_F(Transport, AFailedWriteClearsTheReplyAndReadsNothing) {
     EXPECT_EQ(LogText(), ExpectedLog({WriteFailed}));
 }
 
-TEST_F(Transport, AMissingLibraryIsAFailedWrite) {
+// A failed write whose cause is the library says what is wrong with it, once per run.
+TEST_F(Transport, AMissingLibraryIsAFailedWriteThatSaysWhy) {
     form().UsbLibraryName = L"no-such-reader.dll";
     form().SendHex(L"AA0001C0C1BB");
+    form().SendHex(L"AA0001C0C1BB");
     EXPECT_EQ(ReplyHex, L"");
-    EXPECT_EQ(LogText(), ExpectedLog({WriteFailed}));
+    EXPECT_EQ(LogText(),
+              ExpectedLog({WriteFailed,
+                           L"no-such-reader.dll not found beside the program: put the reader's library there",
+                           WriteFailed}));
+}
+
+TEST_F(Transport, AFrameTooLongIsNotSentAndSaysSo) {
+    form().SendHex(L"AA" + std::wstring(255 * 2, L'0'));
+    EXPECT_EQ(reader().FrameCount(), 0);
+    EXPECT_EQ(
+        LogText(),
+        ExpectedLog({L"Command too long: 256 bytes, the reader takes at most 255; not sent   {t}\r\n"}));
 }
 
 TEST_F(Transport, APressWhileAnotherHandlerWaitsIsRefusedAndSendsNothing) {

@@ -67,6 +67,7 @@ void TagConsoleTest::SetUp() {
     static const StartValues startValues(form());
     for (const auto& restore : startValues.restore) restore();
     form().UsbLibraryName = L"usb.dll";
+    form().LibraryProblemsTold.clear();
     form().RichEdit1->Clear();
     ReplyHex.clear();
     reported.clear();

@@ -192,6 +192,52 @@ TEST(FaultControls, DelayHoldsTheReplyBack) {
     EXPECT_EQ(Exchange(sim, kVersionFrame), kVersionReply);
 }
 
+TEST(FaultControls, CutDeliversOnlyTheFirstBytes) {
+    Simulator sim(Profile::Reader);
+    sim.Control("cut 5");
+    std::uint8_t buffer[257] = {};
+    EXPECT_EQ(WriteFrame(sim, kVersionFrame), 6);
+    EXPECT_EQ(sim.Read(0, 245, buffer), 5);
+    EXPECT_EQ(ToHex(ByteView(buffer, 8)), "AA00110055000000");
+    EXPECT_EQ(Exchange(sim, kVersionFrame), kVersionReply); // used up
+    sim.Control("cut 0 always");
+    EXPECT_EQ(Exchange(sim, kVersionFrame), "");
+    EXPECT_EQ(Exchange(sim, kVersionFrame), "");
+}
+
+TEST(FaultControls, AnswerIsTheNextReplyVerbatim) {
+    Simulator sim(Profile::Reader);
+    ASSERT_EQ(sim.Control("answer AA000400000F0000BB"), kControlAccepted);
+    EXPECT_EQ(Exchange(sim, kVersionFrame), "AA000400000F0000BB");
+    EXPECT_EQ(Exchange(sim, kVersionFrame), kVersionReply);
+}
+
+// A maker's library may answer anything from its read; only the buffer carries the reply.
+TEST(FaultControls, ReadResultIsFixedWhateverCame) {
+    Simulator sim(Profile::Reader);
+    std::uint8_t buffer[257] = {};
+    for (int result : {0, 1, -1, 64}) {
+        ASSERT_EQ(sim.Control("readresult " + std::to_string(result)), kControlAccepted);
+        WriteFrame(sim, kVersionFrame);
+        EXPECT_EQ(sim.Read(0, 245, buffer), result);
+        EXPECT_EQ(ToHex(ByteView(buffer, 22)), kVersionReply);
+        EXPECT_EQ(sim.Read(0, 245, buffer), result) << "nothing queued";
+    }
+    sim.Control("readresult count");
+    WriteFrame(sim, kVersionFrame);
+    EXPECT_EQ(sim.Read(0, 245, buffer), 22);
+    // Reset returns to the count, or to what the library was started with.
+    sim.Control("readresult 7");
+    sim.Control("reset");
+    WriteFrame(sim, kVersionFrame);
+    EXPECT_EQ(sim.Read(0, 245, buffer), 22);
+    sim.SetStartReadResult(0);
+    sim.Control("readresult count");
+    sim.Control("reset");
+    WriteFrame(sim, kVersionFrame);
+    EXPECT_EQ(sim.Read(0, 245, buffer), 0);
+}
+
 TEST(Controls, VersionTextIsTakenExactly) {
     Simulator sim(Profile::Tag);
     ASSERT_EQ(sim.Control("version V1.0 "), kControlAccepted);
@@ -255,6 +301,12 @@ TEST(Controls, BadLinesAreRefusedWithTheirCode) {
         {"field full", kControlBadArgument},
         {"dwell x", kControlBadArgument},
         {"transcript", kControlBadArgument},
+        {"cut", kControlBadArgument},
+        {"answer", kControlBadArgument},
+        {"answer AAB", kControlBadArgument},
+        {"readresult", kControlBadArgument},
+        {"readresult some", kControlBadArgument},
+        {"readresult -1", kControlAccepted},
     };
     Simulator sim(Profile::Reader);
     for (const Case& c : cases) EXPECT_EQ(sim.Control(c.line), c.result) << "'" << c.line << "'";

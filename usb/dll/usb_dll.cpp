@@ -2,6 +2,7 @@
 // file only finds the profile and the configuration when the library is first used.
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "sim/simulator.h"
@@ -51,6 +52,8 @@ usbsim::Profile StartProfile() {
 usbsim::Simulator& Reader() {
     static usbsim::Simulator reader(StartProfile());
     static const bool configured = [] {
+        if (auto result = Environment(L"USB_SIM_READ_RESULT"); result && !result->empty())
+            reader.SetStartReadResult(std::wcstol(result->c_str(), nullptr, 10));
         if (auto config = Environment(L"USB_SIM_CONFIG"); config && !config->empty())
             reader.ApplyConfigFile(std::filesystem::path(*config));
         return true;

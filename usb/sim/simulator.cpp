@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace usbsim {
 
@@ -110,6 +111,9 @@ void Simulator::ResetLocked() {
     silence_ = {};
     oversize_ = {};
     delay_ = {};
+    cut_ = {};
+    answer_.reset();
+    readResult_ = startReadResult_;
     lastFrame_.clear();
     lastReply_.clear();
     frameCount_ = 0;
@@ -154,6 +158,7 @@ int Simulator::Write(int device, int length, const std::uint8_t* bytes) {
         return count < 0 || count >= length ? length - 1 : count;
     }
     Bytes reply = Respond(frame);
+    if (answer_) reply = *std::exchange(answer_, std::nullopt);
     if (oversize_.Take()) RewriteLengthByte(reply, static_cast<std::uint8_t>(oversize_.value));
     Clock::time_point readyAt = Clock::now();
     if (delay_.Take()) readyAt += std::chrono::milliseconds(delay_.value);
@@ -165,6 +170,11 @@ int Simulator::Write(int device, int length, const std::uint8_t* bytes) {
 int Simulator::Read(int device, int length, std::uint8_t* buffer) {
     if (device != 0 || length <= 0 || buffer == nullptr) return 0;
     std::unique_lock lock(mutex_);
+    const int delivered = ReadLocked(lock, length, buffer);
+    return readResult_.value_or(delivered);
+}
+
+int Simulator::ReadLocked(std::unique_lock<std::mutex>& lock, int length, std::uint8_t* buffer) {
     if (replies_.empty()) return 0;
     if (silence_.Take()) {
         replies_.pop_front();
@@ -181,10 +191,16 @@ int Simulator::Read(int device, int length, std::uint8_t* buffer) {
     Bytes reply = std::move(replies_.front().bytes);
     replies_.pop_front();
     std::size_t count = std::min(reply.size(), static_cast<std::size_t>(length));
+    if (cut_.Take()) count = std::min(count, static_cast<std::size_t>(cut_.value));
     std::memcpy(buffer, reply.data(), count);
     lastReply_.assign(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(count));
     Transcribe('<', lastReply_);
     return static_cast<int>(count);
+}
+
+void Simulator::SetStartReadResult(std::optional<int> result) {
+    std::lock_guard lock(mutex_);
+    startReadResult_ = readResult_ = result;
 }
 
 int Simulator::Control(std::string_view line) {
@@ -311,6 +327,20 @@ int Simulator::ControlTag(const std::vector<std::string>& args, bool toWaitingLi
     return kControlAccepted;
 }
 
+int Simulator::ControlReadResult(const std::vector<std::string>& args) {
+    if (args.size() != 2) return kControlBadArgument;
+    if (Lower(args[1]) == "count") {
+        readResult_.reset();
+        return kControlAccepted;
+    }
+    int value = 0;
+    const std::string& text = args[1];
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (error != std::errc() || end != text.data() + text.size()) return kControlBadArgument;
+    readResult_ = value;
+    return kControlAccepted;
+}
+
 int Simulator::ControlLocked(std::string_view line) {
     std::vector<std::string> args = Split(line);
     if (args.empty() || args[0].front() == '#') return kControlAccepted;
@@ -338,6 +368,14 @@ int Simulator::ControlLocked(std::string_view line) {
     if (keyword == "silence") return ControlFault(silence_, args, ValueKind::None, 0);
     if (keyword == "oversize") return ControlFault(oversize_, args, ValueKind::Hex, kDefaultOversizeLength);
     if (keyword == "delay") return ControlFault(delay_, args, ValueKind::DecimalRequired, 0);
+    if (keyword == "cut") return ControlFault(cut_, args, ValueKind::DecimalRequired, 0);
+    if (keyword == "readresult") return ControlReadResult(args);
+    if (keyword == "answer") {
+        auto bytes = args.size() == 2 ? ParseHex(args[1]) : std::nullopt;
+        if (!bytes || bytes->empty()) return kControlBadArgument;
+        answer_ = std::move(*bytes);
+        return kControlAccepted;
+    }
     if (keyword == "version") {
         std::string text = RestAfterKeyword(line);
         if (text.size() > kMaxReplyData) return kControlBadArgument;
@@ -365,7 +403,8 @@ int Simulator::ControlLocked(std::string_view line) {
     if (keyword == "typeb")
         return cardReader_.TypeB().Control(WordsAfterKeyword(args)) ? kControlAccepted : kControlBadArgument;
     if (keyword == "iso15693")
-        return cardReader_.Vicinity().Control(WordsAfterKeyword(args)) ? kControlAccepted : kControlBadArgument;
+        return cardReader_.Vicinity().Control(WordsAfterKeyword(args)) ? kControlAccepted
+                                                                       : kControlBadArgument;
     if (keyword == "dwell") {
         if (args.size() != 2) return kControlBadArgument;
         auto count = ParseNumber(args[1], 10);

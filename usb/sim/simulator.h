@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "sim/readers.h"
 
@@ -37,6 +38,9 @@ public:
     int Read(int device, int length, std::uint8_t* buffer);
 
     int Control(std::string_view line);
+    // What the read returns from the start and after every reset (nullopt: the count delivered), so
+    // that whole suites run against a library that answers its reads so.
+    void SetStartReadResult(std::optional<int> result);
     // Every line of the file in order; the first failing line's result, or 0.
     int ApplyConfigFile(const std::filesystem::path& path);
 
@@ -77,6 +81,8 @@ private:
     enum class ValueKind { None, Decimal, DecimalRequired, Hex };
 
     Bytes Respond(ByteView frame);
+    // The read itself: copies the oldest reply and returns the count copied.
+    int ReadLocked(std::unique_lock<std::mutex>& lock, int length, std::uint8_t* buffer);
     std::optional<Forcing> TakeForcing(std::uint8_t command);
     void ResetLocked();
     void Transcribe(char direction, ByteView bytes);
@@ -84,6 +90,7 @@ private:
     int ControlFault(Fault& fault, const std::vector<std::string>& args, ValueKind kind, int defaultValue);
     int ControlForce(const std::vector<std::string>& args);
     int ControlTag(const std::vector<std::string>& args, bool toWaitingLine);
+    int ControlReadResult(const std::vector<std::string>& args);
     CommandSet& Active();
 
     mutable std::mutex mutex_;
@@ -99,6 +106,11 @@ private:
     Fault silence_;
     Fault oversize_;
     Fault delay_;
+    Fault cut_; // the read delivers only the first `value` bytes of the reply
+    // What hidReadData returns: the count delivered (nullopt), or this number whatever came.
+    std::optional<int> readResult_;
+    std::optional<int> startReadResult_; // what reset returns it to
+    std::optional<Bytes> answer_;        // the next reply, verbatim
 
     Bytes lastFrame_;
     Bytes lastReply_;

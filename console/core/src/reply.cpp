@@ -44,12 +44,17 @@ constexpr std::array<ReasonText, 27> ReasonTexts{{
 }};
 
 constexpr std::size_t ReplyFrameOverhead = 5; // start, address, length, check, end
+constexpr std::uint8_t ReplyStartByte = 0xAA;
+constexpr std::uint8_t ReplyEndByte = 0xBB;
 
 } // namespace
 
 std::wstring ReplyHexFromBuffer(std::span<const std::uint8_t> received) {
-    if (received.size() < 3 || received[0] != 0xAA || received[2] == 0) return {};
-    const std::size_t length = std::min<std::size_t>(received[2] + ReplyFrameOverhead, received.size());
+    if (received.size() < 3 || received[0] != ReplyStartByte || received[2] == 0) return {};
+    // The frame's own end byte is the evidence of a whole reply: a read that stopped short leaves
+    // the zero fill there, and an end beyond what the read asked for was never delivered.
+    const std::size_t length = received[2] + ReplyFrameOverhead;
+    if (length > received.size() || received[length - 1] != ReplyEndByte) return {};
     static constexpr wchar_t digits[] = L"0123456789ABCDEF";
     std::wstring text;
     text.reserve(length * 2);
@@ -57,14 +62,6 @@ std::wstring ReplyHexFromBuffer(std::span<const std::uint8_t> received) {
         text += digits[byte >> 4];
         text += digits[byte & 0xF];
     }
-    return text;
-}
-
-std::wstring ReplyHexFromRead(std::span<const std::uint8_t> received, int delivered) {
-    if (delivered <= 0) return {};
-    const auto bytes = received.first(std::min(static_cast<std::size_t>(delivered), received.size()));
-    std::wstring text = ReplyHexFromBuffer(bytes);
-    if (text.empty() || text.size() < (std::size_t{bytes[2]} + ReplyFrameOverhead) * 2) return {};
     return text;
 }
 

@@ -19,16 +19,13 @@ inline constexpr std::size_t SendBufferBytes = 255;    // the longest frame the 
 inline constexpr std::size_t ReceiveBufferBytes = 257; // zero-filled before every read
 inline constexpr std::size_t ReadRequestBytes = 245;   // what the read asks for
 
-// ReplyHex from the received bytes (pass the ReadRequestBytes the read asked for). Upper-case hex
-// without blanks of the first (length byte + 5) bytes, cut at the end of `received`. A reply whose
-// first byte is not 0xAA or whose length byte is 0 (for instance a read that left the zero-filled
-// buffer) is no reply: the result is empty.
+// ReplyHex from the zero-filled receive buffer, as far as the read asked for (ReadRequestBytes):
+// upper-case hex without blanks of the first (length byte + 5) bytes. The reply is judged from the
+// buffer alone, never from what the library's read returned (makers' libraries return anything
+// there). No reply (empty) when the first byte is not 0xAA, the length byte is 0, or the byte where
+// the length byte puts the end is not 0xBB: a read that stopped short, or a length that runs past
+// what the read asks for. The check byte is not verified.
 std::wstring ReplyHexFromBuffer(std::span<const std::uint8_t> received);
-
-// ReplyHex from a read that reported `delivered` bytes (hidReadData's result): ReplyHexFromBuffer
-// of those bytes, but a read that delivered fewer bytes than the reply's own length byte says (a
-// truncated reply, also one whose length runs past what the read asks for) is no reply either.
-std::wstring ReplyHexFromRead(std::span<const std::uint8_t> received, int delivered);
 
 // Characters first .. first+count-1 (from 1) of a reply text; what is there of them when the text
 // is shorter, so a short reply gives a short or empty field.
