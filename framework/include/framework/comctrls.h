@@ -507,6 +507,8 @@ class TToolButton : public TComponent {
     DECLARE_PUBLISHED
 public:
     explicit TToolButton(TToolBar* AOwner);
+    // A button freed on its own leaves its bar, which would otherwise draw and click it still.
+    ~TToolButton() override;
 
     TToolBar* ToolBar() const { return toolBar_; }
     const String& Caption() const { return caption_; }
@@ -566,6 +568,7 @@ protected:
 private:
     friend class TToolButton;
     void AddButtonWindow(TToolButton* button);
+    void RemoveButton(TToolButton* button);
     LRESULT CustomDraw(NMTBCUSTOMDRAW& draw);
     std::vector<TToolButton*> buttons_; // owned as components
     TCanvas canvas_;
