@@ -221,6 +221,68 @@ TEST_F(TabSetTest, AScrolledTabSetIsSkinnedFromItsFirstShownTab) {
     EXPECT_EQ(PixelAt(*p, second.left + 1, 5), TabFrame(2)) << "the selected tab, Two, comes first";
 }
 
+// Which columns of a row show a tab frame of the test skin.
+std::vector<bool> TabColumns(TBitmap& picture, int y) {
+    std::vector<bool> columns(static_cast<std::size_t>(picture.Width()));
+    for (int x = 0; x < picture.Width(); ++x) {
+        const TColor c = PixelAt(picture, x, y);
+        columns[static_cast<std::size_t>(x)] = c == TabFrame(1) || c == TabFrame(2);
+    }
+    return columns;
+}
+
+TEST_F(TabSetTest, EveryDrawnTabIsClickedWhereItIsDrawnAndNowhereElse) {
+    tabSet->Tabs()->Clear();
+    for (const wchar_t* text : {L"One", L"A middle tab far too wide for the room left", L"Three"})
+        tabSet->Tabs()->Add(text);
+    tabSet->SetTabIndex(-1);
+    tabSet->SetWidth(800);
+    ASSERT_FALSE(tabSet->Scroller()->Visible()) << "wide enough for all";
+    const int one = tabSet->ItemRect(0).right - tabSet->ItemRect(0).left;
+    const int three = tabSet->ItemRect(2).right - tabSet->ItemRect(2).left;
+    // Room for One and Three beside the scroller, not for the middle tab after One.
+    tabSet->SetWidth(tabSet->StartMargin() + one + three + 12 + tabSet->EndMargin() + 1);
+    skinForm->SkinData = skin.get();
+    skinForm->SkinComponents(form.get());
+    ASSERT_TRUE(tabSet->Scroller()->Visible());
+
+    constexpr int row = 1; // above the text
+    auto drawnColumns = [&] {
+        auto p = PaintPicture(tabSet->Handle());
+        return TabColumns(*p, row);
+    };
+    const std::vector<bool> drawn = drawnColumns();
+    std::vector<bool> clickable(drawn.size());
+    for (std::size_t x = 0; x < clickable.size(); ++x)
+        clickable[x] = tabSet->ItemAtPos(POINT{static_cast<int>(x), row}) >= 0;
+    EXPECT_EQ(drawn, clickable) << "drawn and clickable columns differ";
+
+    // Click each drawn tab from the left: the tab that comes up selected (frame 2) is the clicked
+    // one, drawn over the box the control took the click in.
+    std::vector<int> selected;
+    for (int x = 0; x < static_cast<int>(drawn.size());) {
+        if (!drawn[static_cast<std::size_t>(x)]) {
+            ++x;
+            continue;
+        }
+        const LPARAM at = MAKELPARAM(x + 2, 10);
+        SendMessageW(tabSet->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(tabSet->Handle(), WM_LBUTTONUP, 0, at);
+        const int index = tabSet->TabIndex();
+        ASSERT_GE(index, 0) << "a drawn tab at " << x << " took no click";
+        ASSERT_TRUE(selected.empty() || selected.back() != index)
+            << "the click at " << x << " chose nothing new";
+        selected.push_back(index);
+        auto p = PaintPicture(tabSet->Handle());
+        const TColourSpan span = FindColour(*p, RECT{0, row, p->Width(), row + 1}, TabFrame(2));
+        const RECT box = tabSet->ItemRect(index);
+        EXPECT_EQ(span.Left, box.left) << "tab " << index;
+        EXPECT_EQ(span.Right + 1, box.right) << "tab " << index;
+        x = std::max(span.Right + 1, x + 1);
+    }
+    EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+}
+
 TEST_F(TabSetTest, ATabThatDoesNotFitIsSkippedAndTheNextOneTried) {
     tabSet->Tabs()->Clear();
     tabSet->Tabs()->Add(L"A tab far too wide for the set");

@@ -297,18 +297,22 @@ void TSkinTab31::DrawSkin(HDC dc, const RECT& rect) {
     const bool scrolling = scroller && scroller->Visible();
     TDataSkinBorder& element = *SkinData->Tabs;
     const bool enabled = !(WindowStyle() & WS_DISABLED);
-    int x = static_cast<int>(GetOrdPropByName(Control, L"StartMargin"));
-    for (int i = std::max(first, 0); tabs && i < tabs->Count(); ++i) {
-        const String text = tabs->Strings(i);
-        const int w = canvas.TextWidth(text) + 9;
-        if (x + w + (scrolling ? 12 : 0) > limit) continue; // the next one may still fit
-        const RECT box{x, 0, x + w, height};
+    const int count = tabs ? tabs->Count() : 0;
+    std::vector<int> textWidths(static_cast<std::size_t>(count));
+    for (int i = std::max(first, 0); i < count; ++i)
+        textWidths[static_cast<std::size_t>(i)] = canvas.TextWidth(tabs->Strings(i));
+    // The control places its click boxes by the same rule.
+    const std::vector<RECT> boxes =
+        TTabSet::PlaceTabs(textWidths, first, static_cast<int>(GetOrdPropByName(Control, L"StartMargin")),
+                           limit, scrolling, height);
+    for (int i = std::max(first, 0); i < count; ++i) {
+        const RECT& box = boxes[static_cast<std::size_t>(i)];
+        if (box.right <= box.left) continue;
         const int frame = i == selected ? 2 : 1;
         DrawSkinFrame(canvas.Handle(), box, TabStrip, element.Margins(), frame, element.FrameCount,
                       element.Trans == 1, element.Tile == 1, false);
         canvas.Font()->SetColor(frame == 1 ? element.NormalColour2 : element.MouseOverColour2);
-        DrawControlText(canvas, box, text, enabled, DT_CENTER);
-        x += w;
+        DrawControlText(canvas, box, tabs->Strings(i), enabled, DT_CENTER);
     }
     BitBlt(dc, rect.left, rect.top, width, height, canvas.Handle(), 0, 0, SRCCOPY);
 }
