@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <functional>
+
 namespace {
 
 // Native tab controls, skinned as the walk skins a page control (attach by window).
@@ -293,6 +295,105 @@ TEST_F(TabSetTest, ATabThatDoesNotFitIsSkippedAndTheNextOneTried) {
     skinForm->SkinComponents(form.get());
     auto p = PaintPicture(tabSet->Handle());
     EXPECT_EQ(PixelAt(*p, tabSet->StartMargin() + 1, 5), TabFrame(1)) << "B takes the first place";
+}
+
+const char* const kPagesForm = R"(object PagesForm: TForm
+  ClientWidth = 420
+  ClientHeight = 300
+  object PageControl1: TPageControl
+    Left = 8
+    Top = 8
+    Width = 300
+    Height = 200
+    object TabSheet1: TTabSheet
+      Caption = 'One'
+      object Button1: TButton
+        Left = 8
+        Top = 8
+        Caption = 'One'
+      end
+      object Button3: TButton
+        Left = 8
+        Top = 40
+        Tag = 199
+        Caption = 'Left alone'
+      end
+    end
+    object TabSheet2: TTabSheet
+      Caption = 'Two'
+      object Button2: TButton
+        Left = 8
+        Top = 8
+        Caption = 'Two'
+      end
+    end
+  end
+end
+)";
+
+// A page control of a skinned form: the walk after a tab change, which goes over every control of
+// the form, is asked for only when the page that shows has controls still without skinners.
+class PageWalkTest : public LookTest {
+protected:
+    void SetUp() override {
+        LookTest::SetUp();
+        form = LoadForm(kPagesForm);
+        pages = Find<TPageControl>(*form, L"PageControl1");
+        form->Show();
+        skinForm->SkinData = skin.get();
+        skinForm->Form = form.get();
+        skinForm->SkinComponents(form.get());
+        Application->ProcessMessages();
+    }
+    void TearDown() override {
+        skinForm->FreeSkinControls();
+        LookTest::TearDown();
+    }
+    bool WalkAsked() {
+        MSG m;
+        return PeekMessageW(&m, pages->Handle(), SKM_SKINPAGES, SKM_SKINPAGES, PM_NOREMOVE) != FALSE;
+    }
+    bool Skinned(const wchar_t* name) { return skinForm->IsSkinned(form->FindComponent(name)); }
+    void ClickTab(int tab) {
+        RECT r{};
+        SendMessageW(pages->Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(tab),
+                     reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(pages->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(pages->Handle(), WM_LBUTTONUP, 0, at);
+    }
+    TPageControl* pages = nullptr;
+};
+
+TEST_F(PageWalkTest, OnlyAPageWithControlsWithoutSkinnersAsksForAWalk) {
+    ASSERT_TRUE(Skinned(L"Button1"));
+    ASSERT_FALSE(Skinned(L"Button3")) << "its tag keeps it from the walk";
+    ASSERT_FALSE(Skinned(L"Button2")) << "its page has not been shown";
+
+    ClickTab(1);
+    ASSERT_EQ(pages->ActivePageIndex(), 1);
+    EXPECT_TRUE(WalkAsked()) << "the page shown first now";
+    Application->ProcessMessages();
+    EXPECT_TRUE(Skinned(L"Button2"));
+
+    // Back and forth between pages whose controls all have their skinners (or are left alone), by
+    // click, by key and by the program.
+    const struct {
+        const char* how;
+        std::function<void()> change;
+        int page;
+    } changes[] = {
+        {"click", [&] { ClickTab(0); }, 0},
+        {"key", [&] { SendMessageW(pages->Handle(), WM_KEYDOWN, VK_RIGHT, 0); }, 1},
+        {"program", [&] { pages->SetActivePageIndex(0); }, 0},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.how);
+        c.change();
+        ASSERT_EQ(pages->ActivePageIndex(), c.page);
+        EXPECT_FALSE(WalkAsked());
+        Application->ProcessMessages();
+    }
 }
 
 } // namespace

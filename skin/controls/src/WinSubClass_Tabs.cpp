@@ -57,13 +57,32 @@ void TSkinTab::AfterMessage(TMessage& Message) {
     case TCM_SETCURSEL:
     case WM_LBUTTONDOWN:
     case WM_KEYDOWN:
-        // Posted: the page is shown only once the change has gone round the form.
-        if (Handle) PostMessageW(Handle, SKM_SKINPAGES, 0, 0);
+        // Posted: the walk runs once the change has gone round the form. A page whose controls
+        // all have their skinners costs no walk, which goes over every control of the form.
+        if (Handle && ShownPageNeedsSkinning()) PostMessageW(Handle, SKM_SKINPAGES, 0, 0);
         break;
     default:
         break;
     }
     TSkinControl::AfterMessage(Message);
+}
+
+bool TSkinTab::ShownPageNeedsSkinning() {
+    if (!SkinForm || !SkinForm->Form || !SkinData) return false; // the walk would have nothing to go over
+    auto* pages = dynamic_cast<TPageControl*>(TWinControl::FindControl(Handle));
+    if (!pages) return true; // what such a control shows is not known here
+    return pages->ActivePage() && HoldsUnskinnedControl(*pages->ActivePage());
+}
+
+bool TSkinTab::HoldsUnskinnedControl(const TWinControl& parent) {
+    // Windowed controls only: the walk leaves just those for later, while their page is hidden.
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        auto* child = dynamic_cast<TWinControl*>(parent.Controls(i));
+        if (!child || !child->Visible()) continue; // the walk leaves a hidden one alone as well
+        if (child->Tag() % 100 != SkinData->DisableTag() && !SkinForm->IsSkinned(child)) return true;
+        if (HoldsUnskinnedControl(*child)) return true;
+    }
+    return false;
 }
 
 void TSkinTab::SkinChanged() {
