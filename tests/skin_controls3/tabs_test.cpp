@@ -257,7 +257,13 @@ TEST_F(TabSetTest, EveryDrawnTabIsClickedWhereItIsDrawnAndNowhereElse) {
     std::vector<bool> clickable(drawn.size());
     for (std::size_t x = 0; x < clickable.size(); ++x)
         clickable[x] = tabSet->ItemAtPos(POINT{static_cast<int>(x), row}) >= 0;
-    EXPECT_EQ(drawn, clickable) << "drawn and clickable columns differ";
+    for (std::size_t x = 0; x < drawn.size(); ++x)
+        if (drawn[x] != clickable[x]) {
+            ADD_FAILURE() << "column " << x
+                          << (drawn[x] ? " shows a tab but takes no click"
+                                       : " takes a click but shows no tab");
+            break;
+        }
 
     // Click each drawn tab from the left: the tab that comes up selected (frame 2) is the clicked
     // one, drawn over the box the control took the click in.
@@ -317,6 +323,18 @@ const char* const kPagesForm = R"(object PagesForm: TForm
         Top = 40
         Tag = 199
         Caption = 'Left alone'
+      end
+      object GroupBox1: TGroupBox
+        Left = 100
+        Top = 8
+        Width = 150
+        Height = 100
+        object Button4: TButton
+          Left = 8
+          Top = 20
+          Visible = False
+          Caption = 'Later'
+        end
       end
     end
     object TabSheet2: TTabSheet
@@ -394,6 +412,16 @@ TEST_F(PageWalkTest, OnlyAPageWithControlsWithoutSkinnersAsksForAWalk) {
         EXPECT_FALSE(WalkAsked());
         Application->ProcessMessages();
     }
+
+    // A control inside a box of the page, shown by the program while another page was up.
+    ASSERT_FALSE(Skinned(L"Button4"));
+    pages->SetActivePageIndex(1);
+    Application->ProcessMessages();
+    Find<TButton>(*form, L"Button4")->SetVisible(true);
+    ClickTab(0);
+    EXPECT_TRUE(WalkAsked());
+    Application->ProcessMessages();
+    EXPECT_TRUE(Skinned(L"Button4"));
 }
 
 } // namespace
