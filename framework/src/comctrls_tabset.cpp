@@ -12,6 +12,8 @@ namespace {
 
 // A tab is as wide as its text and a little air on both sides.
 constexpr int kTabAir = 9;
+// Kept free at the end of the row while the scroller shows.
+constexpr int kScrollerRoom = 12;
 constexpr int kScrollerWidth = 24;
 
 } // namespace
@@ -116,6 +118,20 @@ void TTabSet::Changed() {
     Invalidate();
 }
 
+std::vector<RECT> TTabSet::PlaceTabs(const std::vector<int>& textWidths, int first, int startMargin,
+                                     int limit, bool scrollerShown, int height) {
+    std::vector<RECT> boxes(textWidths.size(), RECT{});
+    if (scrollerShown) limit -= kScrollerRoom;
+    int x = startMargin;
+    for (std::size_t i = static_cast<std::size_t>(std::max(first, 0)); i < textWidths.size(); ++i) {
+        const int w = textWidths[i] + kTabAir;
+        if (x + w > limit) continue; // a narrower one further on may still fit
+        boxes[i] = RECT{x, 0, x + w, height};
+        x += w;
+    }
+    return boxes;
+}
+
 void TTabSet::Layout() {
     const int count = tabs_->Count();
     boxes_.assign(static_cast<size_t>(count), RECT{});
@@ -127,27 +143,18 @@ void TTabSet::Layout() {
         const String text = tabs_->Strings(i);
         SIZE size{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        widths[static_cast<size_t>(i)] = size.cx + kTabAir;
+        widths[static_cast<size_t>(i)] = size.cx;
     }
     SelectObject(dc, oldFont);
     ReleaseDC(Handle(), dc);
 
     const int height = ClientHeight();
-    // Places the tabs from FirstIndex on until one does not fit; true when all of them are placed.
-    auto place = [&](int limit) {
-        boxes_.assign(static_cast<size_t>(count), RECT{});
-        int x = startMargin_;
-        for (int i = firstIndex_; i < count; ++i) {
-            const int w = widths[static_cast<size_t>(i)];
-            if (x + w > limit) return false;
-            boxes_[static_cast<size_t>(i)] = RECT{x, 0, x + w, height};
-            x += w;
-        }
-        return true;
-    };
     const int limit = ClientWidth() - endMargin_;
-    const bool scroll = !place(limit) || firstIndex_ > 0;
-    if (scroll) place(limit - kScrollerWidth);
+    boxes_ = PlaceTabs(widths, firstIndex_, startMargin_, limit, false, height);
+    const bool allShown = std::all_of(boxes_.begin() + std::min(firstIndex_, count), boxes_.end(),
+                                      [](const RECT& r) { return r.right > r.left; });
+    const bool scroll = !allShown || firstIndex_ > 0;
+    if (scroll) boxes_ = PlaceTabs(widths, firstIndex_, startMargin_, limit, true, height);
     scroller_->SetBounds(ClientWidth() - kScrollerWidth, 1, kScrollerWidth, std::max(height - 2, 1));
     scroller_->SetMax(std::max(count - 1, 0));
     scroller_->SetPosition(firstIndex_);

@@ -34,6 +34,10 @@ const TClassInfo* TToolButton::StaticClassInfo() {
 
 TToolButton::TToolButton(TToolBar* AOwner) : TComponent(AOwner), toolBar_(AOwner) {}
 
+TToolButton::~TToolButton() {
+    if (toolBar_) toolBar_->RemoveButton(this);
+}
+
 void TToolButton::SetCaption(const String& value) {
     caption_ = value;
     if (!toolBar_ || !toolBar_->HandleAllocated()) return;
@@ -89,6 +93,9 @@ TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner) {
 
 TToolBar::~TToolBar() {
     canvas_.SetHandle(nullptr);
+    // Buttons still here are freed after this object's members are gone: they must not look back.
+    for (TToolButton* b : buttons_) b->toolBar_ = nullptr;
+    buttons_.clear();
 }
 
 void TToolBar::CreateParams(TCreateParams& p) {
@@ -114,6 +121,19 @@ TToolButton* TToolBar::AddButton(const String& caption) {
     buttons_.push_back(button);
     if (HandleAllocated()) AddButtonWindow(button);
     return button;
+}
+
+void TToolBar::RemoveButton(TToolButton* button) {
+    const auto it = std::find(buttons_.begin(), buttons_.end(), button);
+    if (it == buttons_.end()) return;
+    const auto index = static_cast<WPARAM>(it - buttons_.begin());
+    buttons_.erase(it);
+    button->toolBar_ = nullptr;
+    // The window holds the buttons by place, in the list's order: it loses the same one.
+    if (HandleAllocated() && !IsDestroying()) {
+        SendMessageW(Handle(), TB_DELETEBUTTON, index, 0);
+        SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
+    }
 }
 
 TToolButton* TToolBar::FindButton(UINT command) const {

@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kCommon = R"(object ProbeForm: TProbeForm
@@ -181,7 +183,8 @@ TEST_F(CommonControls, StatusBarPanelsBecomeParts) {
     form->Show();
     auto parts = [&] {
         int edges[8] = {};
-        int n = static_cast<int>(SendMessageW(bar->Handle(), SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)));
+        int n =
+            static_cast<int>(SendMessageW(bar->Handle(), SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)));
         return std::vector<int>(edges, edges + n);
     };
     auto text = [&](int i) {
@@ -299,9 +302,11 @@ TEST_F(CommonControls, BarsKeepTheirPositionsWithinTheirRange) {
     } cases[] = {
         {"track above max", [&](int v) { track->SetPosition(v); }, [&] { return track->Position(); }, 25, 20},
         {"track below min", [&](int v) { track->SetPosition(v); }, [&] { return track->Position(); }, -3, 0},
-        {"up-down above max", [&](int v) { updown->SetPosition(v); }, [&] { return updown->Position(); }, 12, 10},
+        {"up-down above max", [&](int v) { updown->SetPosition(v); }, [&] { return updown->Position(); }, 12,
+         10},
         {"up-down inside", [&](int v) { updown->SetPosition(v); }, [&] { return updown->Position(); }, 7, 7},
-        {"progress above max", [&](int v) { progress->SetPosition(v); }, [&] { return progress->Position(); }, 150, 100},
+        {"progress above max", [&](int v) { progress->SetPosition(v); }, [&] { return progress->Position(); },
+         150, 100},
     };
     for (bool windows : {false, true}) {
         if (windows) form->Show();
@@ -312,7 +317,8 @@ TEST_F(CommonControls, BarsKeepTheirPositionsWithinTheirRange) {
     }
     EXPECT_EQ(SendMessageW(track->Handle(), TBM_GETPOS, 0, 0), 0);
     EXPECT_EQ(SendMessageW(progress->Handle(), PBM_GETPOS, 0, 0), 100);
-    EXPECT_EQ(WindowText(Get<TEdit>(*form, L"Edit9")->Handle()), L"7") << "the associated edit shows the position";
+    EXPECT_EQ(WindowText(Get<TEdit>(*form, L"Edit9")->Handle()), L"7")
+        << "the associated edit shows the position";
     EXPECT_TRUE(form->Events.empty());
 }
 
@@ -336,6 +342,54 @@ TEST_F(CommonControls, UserMovesOfTrackBarAndUpDownRaiseTheirEvents) {
     EXPECT_EQ(updown->Position(), 4);
     EXPECT_EQ(WindowText(Get<TEdit>(*form, L"Edit9")->Handle()), L"4");
     EXPECT_EQ(form->Events, std::vector<String>{L"UpDown1 next"});
+}
+
+TEST_F(CommonControls, AFreedToolButtonLeavesItsBar) {
+    auto form = Load(kCommon);
+    auto* bar = new TToolBar(form.get());
+    bar->SetParent(form.get());
+    bar->SetBounds(0, 380, 400, 30);
+    std::vector<TToolButton*> clicked, drawn;
+    for (const wchar_t* caption : {L"First", L"Gone", L"Last"})
+        bar->AddButton(caption)->OnClick = [&clicked](TObject* sender) {
+            clicked.push_back(dynamic_cast<TToolButton*>(sender));
+        };
+    bar->OnCustomDrawButton = [&drawn](TToolBar*, TToolButton* button, TCustomDrawState, bool&) {
+        drawn.push_back(button);
+    };
+    form->Show();
+    TToolButton* first = bar->Buttons(0);
+    TToolButton* last = bar->Buttons(2);
+    const UINT goneCommand = bar->Buttons(1)->Command();
+    delete bar->Buttons(1);
+
+    ASSERT_EQ(bar->ButtonCount(), 2);
+    EXPECT_EQ(bar->Buttons(1), last);
+    EXPECT_EQ(last->Index(), 1);
+    EXPECT_EQ(bar->FindButton(goneCommand), nullptr);
+    EXPECT_EQ(SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0), 2) << "the window still shows it";
+
+    // Every button the bar draws and clicks now is one that is still there.
+    drawn.clear();
+    TBitmap shot(bar->Width(), bar->Height(), pf24bit);
+    SendMessageW(bar->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(shot.Canvas()->Handle()),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    std::vector<TToolButton*> kept{first, last};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(drawn, kept);
+    for (TToolButton* button : {first, last}) {
+        const RECT r = button->BoundsRect();
+        ASSERT_FALSE(IsRectEmpty(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, at);
+    }
+    // A command the window had queued for the freed button finds nothing.
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(goneCommand, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(bar->Handle()));
+    EXPECT_EQ(clicked, (std::vector<TToolButton*>{first, last}));
 }
 
 } // namespace

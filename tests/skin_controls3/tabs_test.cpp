@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <functional>
+
 namespace {
 
 // Native tab controls, skinned as the walk skins a page control (attach by window).
@@ -221,6 +223,74 @@ TEST_F(TabSetTest, AScrolledTabSetIsSkinnedFromItsFirstShownTab) {
     EXPECT_EQ(PixelAt(*p, second.left + 1, 5), TabFrame(2)) << "the selected tab, Two, comes first";
 }
 
+// Which columns of a row show a tab frame of the test skin.
+std::vector<bool> TabColumns(TBitmap& picture, int y) {
+    std::vector<bool> columns(static_cast<std::size_t>(picture.Width()));
+    for (int x = 0; x < picture.Width(); ++x) {
+        const TColor c = PixelAt(picture, x, y);
+        columns[static_cast<std::size_t>(x)] = c == TabFrame(1) || c == TabFrame(2);
+    }
+    return columns;
+}
+
+TEST_F(TabSetTest, EveryDrawnTabIsClickedWhereItIsDrawnAndNowhereElse) {
+    tabSet->Tabs()->Clear();
+    for (const wchar_t* text : {L"One", L"A middle tab far too wide for the room left", L"Three"})
+        tabSet->Tabs()->Add(text);
+    tabSet->SetTabIndex(-1);
+    tabSet->SetWidth(800);
+    ASSERT_FALSE(tabSet->Scroller()->Visible()) << "wide enough for all";
+    const int one = tabSet->ItemRect(0).right - tabSet->ItemRect(0).left;
+    const int three = tabSet->ItemRect(2).right - tabSet->ItemRect(2).left;
+    // Room for One and Three beside the scroller, not for the middle tab after One.
+    tabSet->SetWidth(tabSet->StartMargin() + one + three + 12 + tabSet->EndMargin() + 1);
+    skinForm->SkinData = skin.get();
+    skinForm->SkinComponents(form.get());
+    ASSERT_TRUE(tabSet->Scroller()->Visible());
+
+    constexpr int row = 1; // above the text
+    auto drawnColumns = [&] {
+        auto p = PaintPicture(tabSet->Handle());
+        return TabColumns(*p, row);
+    };
+    const std::vector<bool> drawn = drawnColumns();
+    std::vector<bool> clickable(drawn.size());
+    for (std::size_t x = 0; x < clickable.size(); ++x)
+        clickable[x] = tabSet->ItemAtPos(POINT{static_cast<int>(x), row}) >= 0;
+    for (std::size_t x = 0; x < drawn.size(); ++x)
+        if (drawn[x] != clickable[x]) {
+            ADD_FAILURE() << "column " << x
+                          << (drawn[x] ? " shows a tab but takes no click"
+                                       : " takes a click but shows no tab");
+            break;
+        }
+
+    // Click each drawn tab from the left: the tab that comes up selected (frame 2) is the clicked
+    // one, drawn over the box the control took the click in.
+    std::vector<int> selected;
+    for (int x = 0; x < static_cast<int>(drawn.size());) {
+        if (!drawn[static_cast<std::size_t>(x)]) {
+            ++x;
+            continue;
+        }
+        const LPARAM at = MAKELPARAM(x + 2, 10);
+        SendMessageW(tabSet->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(tabSet->Handle(), WM_LBUTTONUP, 0, at);
+        const int index = tabSet->TabIndex();
+        ASSERT_GE(index, 0) << "a drawn tab at " << x << " took no click";
+        ASSERT_TRUE(selected.empty() || selected.back() != index)
+            << "the click at " << x << " chose nothing new";
+        selected.push_back(index);
+        auto p = PaintPicture(tabSet->Handle());
+        const TColourSpan span = FindColour(*p, RECT{0, row, p->Width(), row + 1}, TabFrame(2));
+        const RECT box = tabSet->ItemRect(index);
+        EXPECT_EQ(span.Left, box.left) << "tab " << index;
+        EXPECT_EQ(span.Right + 1, box.right) << "tab " << index;
+        x = std::max(span.Right + 1, x + 1);
+    }
+    EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+}
+
 TEST_F(TabSetTest, ATabThatDoesNotFitIsSkippedAndTheNextOneTried) {
     tabSet->Tabs()->Clear();
     tabSet->Tabs()->Add(L"A tab far too wide for the set");
@@ -231,6 +301,127 @@ TEST_F(TabSetTest, ATabThatDoesNotFitIsSkippedAndTheNextOneTried) {
     skinForm->SkinComponents(form.get());
     auto p = PaintPicture(tabSet->Handle());
     EXPECT_EQ(PixelAt(*p, tabSet->StartMargin() + 1, 5), TabFrame(1)) << "B takes the first place";
+}
+
+const char* const kPagesForm = R"(object PagesForm: TForm
+  ClientWidth = 420
+  ClientHeight = 300
+  object PageControl1: TPageControl
+    Left = 8
+    Top = 8
+    Width = 300
+    Height = 200
+    object TabSheet1: TTabSheet
+      Caption = 'One'
+      object Button1: TButton
+        Left = 8
+        Top = 8
+        Caption = 'One'
+      end
+      object Button3: TButton
+        Left = 8
+        Top = 40
+        Tag = 199
+        Caption = 'Left alone'
+      end
+      object GroupBox1: TGroupBox
+        Left = 100
+        Top = 8
+        Width = 150
+        Height = 100
+        object Button4: TButton
+          Left = 8
+          Top = 20
+          Visible = False
+          Caption = 'Later'
+        end
+      end
+    end
+    object TabSheet2: TTabSheet
+      Caption = 'Two'
+      object Button2: TButton
+        Left = 8
+        Top = 8
+        Caption = 'Two'
+      end
+    end
+  end
+end
+)";
+
+// A page control of a skinned form: the walk after a tab change, which goes over every control of
+// the form, is asked for only when the page that shows has controls still without skinners.
+class PageWalkTest : public LookTest {
+protected:
+    void SetUp() override {
+        LookTest::SetUp();
+        form = LoadForm(kPagesForm);
+        pages = Find<TPageControl>(*form, L"PageControl1");
+        form->Show();
+        skinForm->SkinData = skin.get();
+        skinForm->Form = form.get();
+        skinForm->SkinComponents(form.get());
+        Application->ProcessMessages();
+    }
+    void TearDown() override {
+        skinForm->FreeSkinControls();
+        LookTest::TearDown();
+    }
+    bool WalkAsked() {
+        MSG m;
+        return PeekMessageW(&m, pages->Handle(), SKM_SKINPAGES, SKM_SKINPAGES, PM_NOREMOVE) != FALSE;
+    }
+    bool Skinned(const wchar_t* name) { return skinForm->IsSkinned(form->FindComponent(name)); }
+    void ClickTab(int tab) {
+        RECT r{};
+        SendMessageW(pages->Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(tab),
+                     reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(pages->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(pages->Handle(), WM_LBUTTONUP, 0, at);
+    }
+    TPageControl* pages = nullptr;
+};
+
+TEST_F(PageWalkTest, OnlyAPageWithControlsWithoutSkinnersAsksForAWalk) {
+    ASSERT_TRUE(Skinned(L"Button1"));
+    ASSERT_FALSE(Skinned(L"Button3")) << "its tag keeps it from the walk";
+    ASSERT_FALSE(Skinned(L"Button2")) << "its page has not been shown";
+
+    ClickTab(1);
+    ASSERT_EQ(pages->ActivePageIndex(), 1);
+    EXPECT_TRUE(WalkAsked()) << "the page shown first now";
+    Application->ProcessMessages();
+    EXPECT_TRUE(Skinned(L"Button2"));
+
+    // Back and forth between pages whose controls all have their skinners (or are left alone), by
+    // click, by key and by the program.
+    const struct {
+        const char* how;
+        std::function<void()> change;
+        int page;
+    } changes[] = {
+        {"click", [&] { ClickTab(0); }, 0},
+        {"key", [&] { SendMessageW(pages->Handle(), WM_KEYDOWN, VK_RIGHT, 0); }, 1},
+        {"program", [&] { pages->SetActivePageIndex(0); }, 0},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.how);
+        c.change();
+        ASSERT_EQ(pages->ActivePageIndex(), c.page);
+        EXPECT_FALSE(WalkAsked());
+        Application->ProcessMessages();
+    }
+
+    // A control inside a box of the page, shown by the program while another page was up.
+    ASSERT_FALSE(Skinned(L"Button4"));
+    pages->SetActivePageIndex(1);
+    Application->ProcessMessages();
+    Find<TButton>(*form, L"Button4")->SetVisible(true);
+    ClickTab(0);
+    EXPECT_TRUE(WalkAsked());
+    Application->ProcessMessages();
+    EXPECT_TRUE(Skinned(L"Button4"));
 }
 
 } // namespace

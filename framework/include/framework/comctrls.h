@@ -231,8 +231,9 @@ public:
 class TUpDown;
 
 // A row of string tabs hanging from its top edge, drawn by the control itself. Tabs are shown from
-// FirstIndex on while they fit between StartMargin and the width less EndMargin; when some do not,
-// a scroller (the tab set's first owned component) appears at the right end to move FirstIndex.
+// FirstIndex on where they fit between StartMargin and the width less EndMargin (see PlaceTabs);
+// when some do not, a scroller (the tab set's first owned component) appears at the right end to
+// move FirstIndex.
 class TTabSet : public TWinControl {
     DECLARE_PUBLISHED
 public:
@@ -256,6 +257,12 @@ public:
     RECT ItemRect(int index);
     // Carries the tab set's font; bound to the DC while the control paints.
     TCanvas* Canvas();
+    // Where tabs go, for the control and for anything that paints it in its place, so that what is
+    // drawn is what is clicked. From `first` on each tab is its text's width and some air wide; a
+    // tab that would pass `limit` (less room for the scroller while it shows) is passed over and
+    // the next one tried. One box per text width, empty for a tab not shown.
+    static std::vector<RECT> PlaceTabs(const std::vector<int>& textWidths, int first, int startMargin,
+                                       int limit, bool scrollerShown, int height);
 
     // The user picked another tab.
     TNotifyEvent OnChange;
@@ -507,6 +514,8 @@ class TToolButton : public TComponent {
     DECLARE_PUBLISHED
 public:
     explicit TToolButton(TToolBar* AOwner);
+    // A button freed on its own leaves its bar, which would otherwise draw and click it still.
+    ~TToolButton() override;
 
     TToolBar* ToolBar() const { return toolBar_; }
     const String& Caption() const { return caption_; }
@@ -566,6 +575,7 @@ protected:
 private:
     friend class TToolButton;
     void AddButtonWindow(TToolButton* button);
+    void RemoveButton(TToolButton* button);
     LRESULT CustomDraw(NMTBCUSTOMDRAW& draw);
     std::vector<TToolButton*> buttons_; // owned as components
     TCanvas canvas_;

@@ -57,13 +57,32 @@ void TSkinTab::AfterMessage(TMessage& Message) {
     case TCM_SETCURSEL:
     case WM_LBUTTONDOWN:
     case WM_KEYDOWN:
-        // Posted: the page is shown only once the change has gone round the form.
-        if (Handle) PostMessageW(Handle, SKM_SKINPAGES, 0, 0);
+        // Posted: the walk runs once the change has gone round the form. A page whose controls
+        // all have their skinners costs no walk, which goes over every control of the form.
+        if (Handle && ShownPageNeedsSkinning()) PostMessageW(Handle, SKM_SKINPAGES, 0, 0);
         break;
     default:
         break;
     }
     TSkinControl::AfterMessage(Message);
+}
+
+bool TSkinTab::ShownPageNeedsSkinning() {
+    if (!SkinForm || !SkinForm->Form || !SkinData) return false; // the walk would have nothing to go over
+    auto* pages = dynamic_cast<TPageControl*>(TWinControl::FindControl(Handle));
+    if (!pages) return true; // what such a control shows is not known here
+    return pages->ActivePage() && HoldsUnskinnedControl(*pages->ActivePage());
+}
+
+bool TSkinTab::HoldsUnskinnedControl(const TWinControl& parent) {
+    // Windowed controls only: the walk leaves just those for later, while their page is hidden.
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        auto* child = dynamic_cast<TWinControl*>(parent.Controls(i));
+        if (!child || !child->Visible()) continue; // the walk leaves a hidden one alone as well
+        if (child->Tag() % 100 != SkinData->DisableTag() && !SkinForm->IsSkinned(child)) return true;
+        if (HoldsUnskinnedControl(*child)) return true;
+    }
+    return false;
 }
 
 void TSkinTab::SkinChanged() {
@@ -297,18 +316,22 @@ void TSkinTab31::DrawSkin(HDC dc, const RECT& rect) {
     const bool scrolling = scroller && scroller->Visible();
     TDataSkinBorder& element = *SkinData->Tabs;
     const bool enabled = !(WindowStyle() & WS_DISABLED);
-    int x = static_cast<int>(GetOrdPropByName(Control, L"StartMargin"));
-    for (int i = std::max(first, 0); tabs && i < tabs->Count(); ++i) {
-        const String text = tabs->Strings(i);
-        const int w = canvas.TextWidth(text) + 9;
-        if (x + w + (scrolling ? 12 : 0) > limit) continue; // the next one may still fit
-        const RECT box{x, 0, x + w, height};
+    const int count = tabs ? tabs->Count() : 0;
+    std::vector<int> textWidths(static_cast<std::size_t>(count));
+    for (int i = std::max(first, 0); i < count; ++i)
+        textWidths[static_cast<std::size_t>(i)] = canvas.TextWidth(tabs->Strings(i));
+    // The control places its click boxes by the same rule.
+    const std::vector<RECT> boxes =
+        TTabSet::PlaceTabs(textWidths, first, static_cast<int>(GetOrdPropByName(Control, L"StartMargin")),
+                           limit, scrolling, height);
+    for (int i = std::max(first, 0); i < count; ++i) {
+        const RECT& box = boxes[static_cast<std::size_t>(i)];
+        if (box.right <= box.left) continue;
         const int frame = i == selected ? 2 : 1;
         DrawSkinFrame(canvas.Handle(), box, TabStrip, element.Margins(), frame, element.FrameCount,
                       element.Trans == 1, element.Tile == 1, false);
         canvas.Font()->SetColor(frame == 1 ? element.NormalColour2 : element.MouseOverColour2);
-        DrawControlText(canvas, box, text, enabled, DT_CENTER);
-        x += w;
+        DrawControlText(canvas, box, tabs->Strings(i), enabled, DT_CENTER);
     }
     BitBlt(dc, rect.left, rect.top, width, height, canvas.Handle(), 0, 0, SRCCOPY);
 }

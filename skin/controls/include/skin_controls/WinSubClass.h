@@ -291,11 +291,17 @@ public:
     bool FindUpDown();
     void DrawTabItem(HDC dc, const RECT& rect, int frame);
     void DrawHeaderClipped(HDC dc, const RECT& headerRect);
+    // Whether a walk after a tab change has anything to do: the page that shows now holds a
+    // control without its skinner (one shown for the first time gets its windows only now).
+    bool ShownPageNeedsSkinning();
 
     // 0 top, 1 bottom, 2 left, 3 right.
     int TabPosition = 0;
     TBitmap TabStrip, TabBorder, HeaderBitmap;
     TSkinUpDown* UpDownSkinner = nullptr;
+
+private:
+    bool HoldsUnskinnedControl(const TWinControl& parent);
 };
 
 // A tab set (a row of string tabs hanging from its top edge), read through the framework's TTabSet
