@@ -2,9 +2,9 @@
 // exists. The program is the real one (its entry is linked in), started once per way out in a
 // process of its own. When its main window is skinned, the window's teardown gets a probe that reads
 // the form's properties by name and needs the skin manager; then the way out is taken. Memory freed
-// in the process is overwritten, so a read of a destroyed property table reads garbage and faults,
-// and a fault ends the process with code 3. The probe ends it with code 4 when what it reads is
-// wrong or gone, and writes "ok" to the report file when all is there.
+// in the process is overwritten, so a lookup in a destroyed property table finds nothing or faults;
+// a fault ends the process with code 3. The probe ends it with code 4 when what it reads is wrong or
+// gone, and writes "ok" to the report file when all is there.
 #include "Unit1.h"
 
 #include <framework/sysutils.h>
