@@ -16,7 +16,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Form3 = Application->CreateForm<TForm3>();
     });
     // Nothing to run without the main window; the report has said why.
-    if (!started) return 1;
+    if (!started) Application->EndProgram(1);
     Application->Run();
+    Application->EndProgram(0);
     return 0;
 }

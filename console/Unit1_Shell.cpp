@@ -13,8 +13,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 namespace {
 
 // The about and picture windows are made anew for every showing and freed after it, so each
@@ -57,9 +55,8 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     } catch (...) {
         // Closing must go on whatever the port says.
     }
-    // Ends the program here, even from inside a page's wait or repeat loop; static destructors
-    // still run.
-    std::exit(0);
+    // Ends the program here, even from inside a page's wait or repeat loop.
+    Application->EndProgram(0);
 }
 
 void TForm1::Timer1Timer(TObject*) {

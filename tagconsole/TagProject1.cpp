@@ -14,7 +14,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Form2 = Application->CreateForm<TForm2>();
     });
     // Nothing to run without the main window; the report has said why.
-    if (!started) return 1;
+    if (!started) Application->EndProgram(1);
     Application->Run();
+    Application->EndProgram(0);
     return 0;
 }

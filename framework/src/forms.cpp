@@ -529,6 +529,11 @@ void TCustomForm::WndProc(TMessage& m) {
     case WM_QUERYENDSESSION:
         m.Result = CloseQuery();
         return;
+    case WM_ENDSESSION:
+        // The system ends the process once this returns; end it here instead, with the forms freed.
+        if (m.WParam && Application) Application->EndProgram(0);
+        m.Result = 0;
+        return;
     default:
         break;
     }

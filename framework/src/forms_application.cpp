@@ -51,7 +51,9 @@ bool RunStartUp(const std::function<void()>& steps) {
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
-    DestroyComponents(); // the forms go while the application object is still whole
+    // Only for a program that ended without EndProgram (a test program returning from main): the
+    // forms go while the application object is still whole.
+    DestroyComponents();
     if (handle_) {
         DestroyWindow(handle_);
         handle_ = nullptr;
@@ -203,13 +205,16 @@ void TApplication::Run() {
         }
     }
     running_ = false;
-    // The forms go at exit, as the program's last act, but before the tables and caches made while it
-    // ran (function statics) are destroyed: destructors may still use them.
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        std::atexit([] { theApplication.DestroyComponents(); });
-    }
+}
+
+void TApplication::EndProgram(int exitCode) {
+    if (ending_) return;
+    ending_ = true;
+    // Freed here, not by this object's destructor: that runs after the tables and caches made while
+    // the program ran (function statics) and after the libraries' end steps, all of which a form
+    // may still read while it goes.
+    DestroyComponents();
+    std::exit(exitCode);
 }
 
 void TApplication::Terminate() {

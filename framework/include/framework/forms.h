@@ -211,6 +211,11 @@ public:
     void HandleMessage();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // Ends the program: frees the forms and whatever else the application owns while everything
+    // they read as they go (property tables, value names, the skin engine) still exists, then exits
+    // with the code, which runs the libraries' own end steps. Every way out of a program comes here.
+    // A call made while the forms are being freed returns, and the first call ends the program.
+    void EndProgram(int exitCode);
     // Forgets a Terminate and a pending WM_QUIT (for test programs that run many cases in one process).
     void ClearTerminated();
 
@@ -241,6 +246,7 @@ private:
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool running_ = false;
+    bool ending_ = false;
     bool initialized_ = false;
     int modalLevel_ = 0;
     HWND handle_ = nullptr;
