@@ -329,6 +329,8 @@ public:
     void Button76Click(TObject* Sender);
     // Keeps the block as SerialRxHex and logs it.
     void Comm1ReceiveData(TObject* Sender, void* Buffer, std::uint16_t BufferLength);
+    // The open port went away: says so in the log, closes it and sets the buttons as for a closed port.
+    void Comm1RequestHangup(TObject* Sender);
     // Writes the hex digits of a text to Comm1 as bytes; nothing while the port is closed.
     void Send232HEX(const String& text);
     // Sends a mode-switch frame, waits, and gives the code of the module's reply to its command (the

@@ -50,6 +50,7 @@ void TForm1::RegisterSerialPage() {
     BIND_HANDLER(ComboBox1Change);
     BIND_HANDLER(ComboBox2Change);
     BIND_HANDLER(Comm1ReceiveData);
+    BIND_HANDLER(Comm1RequestHangup);
     BIND_HANDLER(Button3Click);
     BIND_HANDLER(Button5Click);
     BIND_HANDLER(Button6Click);
@@ -68,6 +69,10 @@ constexpr std::wstring_view HidSuccessText = L"USB_HID setting success   ";
 constexpr std::wstring_view HidFailureText = L"USB_HID setting false   ";
 // The module's serial reply carries no reason byte, so the failure line says only what is known.
 constexpr std::wstring_view HidRefusedText = L"The module refused the switch to USB HID";
+// The port's name goes between the two, the time after them.
+constexpr std::wstring_view PortLostHead = L"Serial port ";
+constexpr std::wstring_view PortLostTail = L" lost, port closed   ";
+constexpr std::wstring_view DevicePrefix = L"\\\\.\\";
 
 constexpr std::wstring_view UsbHidFrame = L"BB 00 C2 00 01 00 C3 7E";
 constexpr std::wstring_view MemoryModeHead = L"BB 00 C9 00 07 ";
@@ -156,6 +161,15 @@ void TForm1::Button2Click(TObject*) {
     Comm1->ClosePort();
     Button2->SetEnabled(false);
     Button1->SetEnabled(true);
+}
+
+void TForm1::Comm1RequestHangup(TObject*) {
+    // A hang-up posted before the port was closed arrives after the close: that port is gone already.
+    if (!Comm1->Handle()) return;
+    String name = Comm1->CommName();
+    if (name.starts_with(DevicePrefix)) name.erase(0, DevicePrefix.size());
+    AddLog(String(PortLostHead) + name + String(PortLostTail) + TimeStamp() + String(core::LineEnd));
+    Button2Click(Button2);
 }
 
 void TForm1::ComboBox1Change(TObject*) {

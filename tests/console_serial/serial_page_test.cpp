@@ -339,6 +339,27 @@ TEST_F(SerialPage, AnEarlierBlockIsNotTakenForTheReply) {
                    {L"Data error,no data recevice..   {t}\r\n"});
 }
 
+// Both workers fail as a vanished device fails them, each posting a hang-up: the loss is told once.
+TEST_F(SerialPage, ALostPortIsLoggedOnceAndClosed) {
+    Open();
+    form().RichEdit1->Clear();
+    port_.Fail(TCall::WriteFile, TRole::Writer, ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(port_.WaitForPendingRead(5000));
+    port_.CompleteReadWithError(ERROR_ACCESS_DENIED);
+    form().Send232HEX(L"01 02");
+    // Both hang-ups are posted before either is handled.
+    ASSERT_TRUE(port_.WaitThreadEnded(TRole::Reader, 5000));
+    ASSERT_TRUE(port_.WaitThreadEnded(TRole::Writer, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return form().Comm1->Handle() == nullptr; }));
+    Application->ProcessMessages();
+
+    EXPECT_EQ(LogText(), ExpectedLog({L"Serial port FAKE1 lost, port closed   {t}\r\n"}));
+    EXPECT_FALSE(port_.PortOpen());
+    EXPECT_TRUE(form().Button1->Enabled());
+    EXPECT_FALSE(form().Button2->Enabled());
+    EXPECT_TRUE(ReportedExceptions().empty());
+}
+
 TEST_F(SerialPage, WithThePortClosedTheSwitchFindsNoReply) {
     ExpectExchange([&] { form().Button76Click(form().Button76); }, {}, std::nullopt,
                    {L"Data error,no data recevice..   {t}\r\n"});

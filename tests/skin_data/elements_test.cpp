@@ -2,6 +2,7 @@
 
 #include "skin_data/SkinDraw.h"
 #include "skin_data/SkinElements.h"
+#include "skin_data/SkinIniIndex.h"
 
 namespace {
 
@@ -448,6 +449,123 @@ TEST(SkinElements, PicturesLargerThanASkinCanNeedAreRefused) {
             EXPECT_EQ(e.Message(), L"Skin bitmap " + AnsiToWide(c.refused) + L" is too large") << c.what;
         }
         EXPECT_TRUE(data->SkinNotLoaded()) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An RLE picture of 1200 x 1200 takes 4.3 MB once decoded: seven fit the skin's 32 MB, eight do not.
+const Bytes BigPicture = Rle8Bitmap(1200, 1200);
+
+// What a skin holds in pixels: a picture all caption buttons share counts once, while every other
+// slot naming it keeps a copy of its own that counts again.
+TEST(SkinElements, ThePictureBudgetCountsThePixelsTheSkinHolds) {
+    const char* slots[] = {"GroupBoxEdge", "Toolbars", "StatusBarEdges", "ExtraImages",
+                           "Headerbar",    "MenuItem", "MenuBackground", "Scrollbar"};
+    struct Case {
+        const char* what;
+        int buttons, slots;
+        bool distinct;       // each section names a picture of its own, else all name p.bmp
+        const char* refused; // nullptr: loads
+    } cases[] = {
+        {"eight caption buttons naming one picture", 8, 0, false, nullptr},
+        {"eight caption buttons naming eight pictures", 8, 0, true, "p7.bmp"},
+        {"seven slots and the caption buttons naming one picture", 100, 7, false, "p.bmp"},
+        {"six slots and the caption buttons naming one picture", 100, 6, false, nullptr},
+        {"eight slots naming one picture", 0, 8, false, "p.bmp"},
+    };
+    for (const auto& c : cases) {
+        std::string ini;
+        std::vector<TArchiveEntry> bitmaps;
+        int n = 0;
+        auto name = [&] {
+            const std::string given = c.distinct ? "p" + std::to_string(n) + ".bmp" : "p.bmp";
+            if (c.distinct || n == 0) bitmaps.push_back({given, BigPicture});
+            ++n;
+            return given;
+        };
+        for (int i = 0; i < c.slots; ++i)
+            ini += std::string("[") + slots[i] + "]\r\nImage=" + name() + "\r\n";
+        for (int i = 0; i < c.buttons; ++i)
+            ini += "[Button" + std::to_string(i) + "]\r\nAction=1\r\nButtonImage=" + name() + "\r\n";
+        auto data = std::make_unique<TSkinData>(nullptr);
+        const Bytes archive = SkinArchive(ini, std::move(bitmaps));
+        data->SkinStream()->WriteBuffer(archive.data(), static_cast<std::int64_t>(archive.size()));
+        try {
+            EXPECT_TRUE(data->ParseSkin()) << c.what;
+            EXPECT_EQ(c.refused, nullptr) << c.what << ": loaded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(),
+                      L"Skin bitmap " + AnsiToWide(c.refused ? c.refused : "") + L" is too large")
+                << c.what;
+        }
+        EXPECT_EQ(data->SkinNotLoaded(), c.refused != nullptr) << c.what;
+    }
+}
+
+// One small picture named by 20,000 caption-button sections (by paths and letter cases that lead to
+// the same archive entry) is loaded once and held by all of them.
+TEST(SkinElements, CaptionButtonsNamingOnePictureShareIt) {
+    constexpr int count = 20000;
+    const char* names[] = {"close.bmp", "skin\\Close.bmp", "C:/skins/CLOSE.bmp"};
+    std::string ini = "[ButtonMenu]\r\nAction=3\r\nButtonImage=close.bmp\r\n";
+    for (int i = 0; i < count; ++i)
+        ini += "[Button" + std::to_string(i) +
+               "]\r\nAction=0\r\nAlign=1\r\nXcoord=" + std::to_string(i % 50) +
+               "\r\nButtonImage=" + names[i % 3] + "\r\n";
+    auto picture =
+        MakeBitmap(60, 20, [](int x, int) { return x < 20 ? TColor(0x0000FF) : TColor(0x00FF00); });
+    const Bytes file = BmpFile(*picture);
+    ASSERT_LT(file.size(), 4000u);
+    auto data = std::make_unique<TSkinData>(nullptr);
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive(ini, {{"close.bmp", file}})));
+    EXPECT_FALSE(data->SkinNotLoaded());
+    ASSERT_EQ(data->SysButtons.size(), std::size_t(count) + 4);
+    // The system-menu button shows the window icon: the picture the others share stays whole.
+    EXPECT_TRUE(data->SysButtons[0]->Bitmap.Empty());
+    TBitmap& shared = data->SysButtons[1]->Bitmap;
+    ASSERT_EQ(shared.Width(), 60);
+    ASSERT_EQ(shared.Height(), 20);
+    EXPECT_EQ(PixelOf(shared, 0, 0), 0x0000FF);
+    EXPECT_EQ(PixelOf(shared, 59, 19), 0x00FF00);
+    int notShared = 0, wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto& b = *data->SysButtons[std::size_t(i) + 1];
+        if (&b.Bitmap != &shared) ++notShared;
+        if (b.FrameCount != 3 || b.Xcoord != i % 50 || b.Align != 1) ++wrong;
+    }
+    EXPECT_EQ(notShared, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The element readers look up tens of thousands of keys; the index they use answers as the ini does.
+TEST(SkinElements, TheIniIndexAnswersAsTheIni) {
+    const std::string text = "Orphan=1\r\n"
+                             "[Keys]\r\nPlain=12\r\n  Spaced Key  =  text with blanks  \r\nHex=0x1F\r\n"
+                             "Dollar=$10\r\nNegative=-5\r\nBad=12a\r\nBareHex=0x\r\nEmpty=\r\nEmpty=7\r\n"
+                             "Twice=first\r\nTWICE=second\r\nNoValue\r\n;Comment=1\r\n"
+                             "[keys]\r\nPlain=99\r\nOther=1\r\n"
+                             "[ Spaced ]\r\nKey=1\r\n"
+                             "[Last]\r\nKey=0X10\r\n";
+    TByteStream stream;
+    stream.Write(text.data(), static_cast<std::int64_t>(text.size()));
+    stream.SetPosition(0);
+    TQuickIni ini;
+    ini.LoadFromStream(&stream);
+    const TSkinIniIndex index(ini);
+    const std::pair<const char*, const char*> lookups[] = {
+        {"Keys", "Plain"},  {"KEYS", "plain"},    {"Keys", "Spaced Key"}, {"Keys", "Hex"},
+        {"Keys", "Dollar"}, {"Keys", "Negative"}, {"Keys", "Bad"},        {"Keys", "BareHex"},
+        {"Keys", "Empty"},  {"Keys", "Twice"},    {"Keys", "NoValue"},    {"Keys", "Comment"},
+        {"Keys", "Other"},  {"Keys", ""},         {"Keys", "Orphan"},     {"", "Orphan"},
+        {"Spaced", "Key"},  {" Spaced ", "Key"},  {"Last", "Key"},        {"Missing", "Key"},
+    };
+    for (const auto& [section, key] : lookups) {
+        SCOPED_TRACE(std::string(section) + " / " + key);
+        EXPECT_EQ(index.Str(section, key), ini.ReadString(section, key, ""));
+        EXPECT_EQ(index.Int(section, key, -7), ini.ReadInteger(section, key, -7));
     }
 }
 

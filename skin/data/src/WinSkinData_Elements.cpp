@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <type_traits>
 
@@ -11,20 +12,71 @@
 #include "skin_archive/WinSkinIni.h"
 #include "skin_data/ImgUtil.h"
 #include "skin_data/SkinDraw.h"
+#include "skin_data/SkinIniIndex.h"
 #include "skin_data/SkinIniValues.h"
+
+namespace {
+
+// A picture read from the archive, decoded once however many sections name it.
+struct TDecodedPicture {
+    std::shared_ptr<TBitmap> Bitmap;
+    TBmpLayout Layout{};
+    // Slots that keep a copy of their own, and whether caption buttons share the picture itself.
+    int Copies = 0;
+    bool Shared = false;
+};
+
+[[noreturn]] void TooLarge(const std::string& name) {
+    throw EInvalidGraphic(L"Skin bitmap " + AnsiToWide(name) + L" is too large");
+}
+
+} // namespace
 
 struct TSkinData::TBuildContext {
     TSkinReader& Reader;
-    TQuickIni& Ini;
+    TSkinIniIndex Ini;
     std::vector<std::string> Sections;
     TByteStream Entry;
-    TSkinPictureBudget Pictures;
+    TSkinPictureBudget Budget;
+    // By archive entry name as the archive looks it up (lower-cased).
+    std::map<std::string, TDecodedPicture> Pictures;
 
-    std::string Str(const char* section, const std::string& key) const {
-        return Ini.ReadString(section, key, "");
+    std::string Str(const char* section, const std::string& key) const { return Ini.Str(section, key); }
+    int Int(const char* section, const std::string& key, int def) const { return Ini.Int(section, key, def); }
+
+    // The picture an ini value names; nullptr when it names no bitmap entry or an empty one.
+    TDecodedPicture* Picture(const std::string& value) {
+        const std::string name = SkinBitmapEntryName(value);
+        if (name.empty()) return nullptr;
+        std::string key = name;
+        for (char& ch : key)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (auto found = Pictures.find(key); found != Pictures.end()) return &found->second;
+        Reader.GetEntry(name, Entry);
+        if (Entry.Size() == 0) return nullptr;
+        const auto* data = Entry.Data();
+        const auto size = static_cast<std::size_t>(Entry.Size());
+        TDecodedPicture picture;
+        // A file that is no bitmap is refused by the loader itself.
+        if (const std::optional<TBmpLayout> layout = ReadBmpLayout(data, size)) {
+            picture.Layout = *layout;
+            if (!Budget.Take(picture.Layout)) TooLarge(name);
+        }
+        picture.Bitmap = std::make_shared<TBitmap>();
+        picture.Bitmap->LoadFromBytes(data, size);
+        return &Pictures.emplace(std::move(key), std::move(picture)).first->second;
     }
-    int Int(const char* section, const std::string& key, int def) const {
-        return Ini.ReadInteger(section, key, def);
+
+    // The budget holds the pixels the skin keeps: the decoded picture was counted once, for its first
+    // holder; every further slot with a copy of its own counts again, all caption buttons together once.
+    void Hold(TDecodedPicture& picture, const std::string& value, bool shared) {
+        if (shared && picture.Shared) return;
+        const bool first = picture.Copies == 0 && !picture.Shared;
+        if (!first && !Budget.Take(picture.Layout)) TooLarge(SkinBitmapEntryName(value));
+        if (shared)
+            picture.Shared = true;
+        else
+            ++picture.Copies;
     }
 };
 
@@ -60,7 +112,7 @@ void PutKeyedPixels(TBitmap& target, int x, int y, TBitmap& picture) {
 } // namespace
 
 void TSkinData::BuildElements(TSkinReader& reader, TQuickIni& ini) {
-    TBuildContext c{reader, ini, {}, {}, {}};
+    TBuildContext c{reader, TSkinIniIndex(ini), {}, {}, {}, {}};
     ini.ReadSections(c.Sections);
     ReadPersonality(c);
     ReadColours(c);
@@ -105,24 +157,23 @@ void TSkinData::BuildElements(TSkinReader& reader, TQuickIni& ini) {
 }
 
 void TSkinData::LoadEntryBitmap(TBuildContext& c, TBitmap& bitmap, const std::string& value) {
-    const std::string name = SkinBitmapEntryName(value);
-    if (name.empty()) {
+    TDecodedPicture* picture = c.Picture(value);
+    if (!picture) {
         bitmap.FreeImage();
         return;
     }
-    c.Reader.GetEntry(name, c.Entry);
-    if (c.Entry.Size() == 0) {
-        bitmap.FreeImage();
-        return;
-    }
-    const auto* data = c.Entry.Data();
-    const auto size = static_cast<std::size_t>(c.Entry.Size());
-    // A file that is no bitmap is refused by the loader itself.
-    const std::optional<TBmpLayout> layout = ReadBmpLayout(data, size);
-    if (layout && !c.Pictures.Take(*layout))
-        throw EInvalidGraphic(L"Skin bitmap " + AnsiToWide(name) + L" is too large");
-    bitmap.LoadFromBytes(data, size);
+    c.Hold(*picture, value, false);
+    bitmap.Assign(picture->Bitmap.get());
     MarkSkinStrip(bitmap);
+}
+
+std::shared_ptr<TBitmap> TSkinData::SharedEntryBitmap(TBuildContext& c, const std::string& value) {
+    TDecodedPicture* picture = c.Picture(value);
+    // An empty picture is not shared: a form skinner puts the window icon into an empty one.
+    if (!picture || picture->Bitmap->Empty()) return nullptr;
+    if (!picture->Shared) MarkSkinStrip(*picture->Bitmap);
+    c.Hold(*picture, value, true);
+    return picture->Bitmap;
 }
 
 void TSkinData::ReadPersonality(TBuildContext& c) {
@@ -175,26 +226,28 @@ void TSkinData::ReadSysButtons(TBuildContext& c) {
     }
     for (const std::string& section : kept) {
         const char* s = section.c_str();
-        auto b = std::make_unique<TDataSkinSysButton>(UpperAscii(section));
-        b->Action = c.Int(s, "Action", 0);
+        const int action = c.Int(s, "Action", 0);
+        const int frame = std::max(c.Int(s, "frame", 0), 0);
+        std::shared_ptr<TBitmap> picture = SharedEntryBitmap(c, c.Str(s, "ButtonImage"));
+        // The system-menu button shows the window icon instead.
+        const bool iconOnly = frame == 0 && (action == 3 || action == 11);
+        auto b = picture && !iconOnly ? std::make_unique<TDataSkinSysButton>(UpperAscii(section), picture)
+                                      : std::make_unique<TDataSkinSysButton>(UpperAscii(section));
+        b->Action = action;
         b->Align = c.Int(s, "Align", 0);
         b->Xcoord = c.Int(s, "Xcoord", 0);
         b->Ycoord = c.Int(s, "Ycoord", 0);
         b->Visibility = c.Int(s, "Visibility", 0);
         b->Visibility1 = c.Int(s, "Visibility1", b->Action == -1 ? -1 : 0);
         b->CombineOp = c.Int(s, "CombineOp", -1);
-        const int frame = std::max(c.Int(s, "frame", 0), 0);
         b->FrameCount = frame;
-        LoadEntryBitmap(c, b->Bitmap, c.Str(s, "ButtonImage"));
         if (frame == 0) {
             b->FrameCount = 6;
-            if (!b->Bitmap.Empty()) {
+            if (picture) {
                 // At most 3.8 times as wide as high: three frames (normal, pressed, hot).
-                b->FrameCount = b->Bitmap.Width() * 10 <= b->Bitmap.Height() * 38 ? 3 : 6;
+                b->FrameCount = picture->Width() * 10 <= picture->Height() * 38 ? 3 : 6;
                 if (b->Action < 0) b->FrameCount = 6;
             }
-            // The system-menu button shows the window icon instead.
-            if (b->Action == 3 || b->Action == 11) b->Bitmap.FreeImage();
         }
         SysButtons.push_back(std::move(b));
     }

@@ -4,14 +4,19 @@
 
 #include <framework/graphics.h>
 
+#include <memory>
 #include <string>
 
 #include "skin_data/SkinIniValues.h"
 
 // One element: a bitmap strip of FrameCount frames and how to draw it.
 class TDataSkinObject {
+    // Declared first: Bitmap refers to it. Caption buttons that name one picture hold it together.
+    std::shared_ptr<TBitmap> FPicture;
+
 public:
-    explicit TDataSkinObject(std::string name) : Name(std::move(name)) {}
+    explicit TDataSkinObject(std::string name)
+        : TDataSkinObject(std::move(name), std::make_shared<TBitmap>()) {}
     virtual ~TDataSkinObject() = default;
     TDataSkinObject(const TDataSkinObject&) = delete;
     TDataSkinObject& operator=(const TDataSkinObject&) = delete;
@@ -19,7 +24,7 @@ public:
     // The parts of each frame copied unscaled when the frame is drawn at another size.
     int LeftWidth = 0, TopHeight = 0, RightWidth = 0, BottomHeight = 0;
     // Frames side by side (the Top and Bottom borders stack theirs).
-    TBitmap Bitmap;
+    TBitmap& Bitmap;
     // 1: magenta is transparent.
     int Trans = 0;
     // 0 stretches the middle of a frame, 1 tiles it (borders read it the other way round).
@@ -41,6 +46,10 @@ public:
         RightWidth = m.right;
         BottomHeight = m.bottom;
     }
+
+protected:
+    TDataSkinObject(std::string name, std::shared_ptr<TBitmap> picture)
+        : FPicture(std::move(picture)), Bitmap(*FPicture), Name(std::move(name)) {}
 };
 
 // An element with a second bitmap: a progress chunk, a tab page border, an up-down glyph strip or
@@ -80,10 +89,13 @@ public:
 };
 
 // One caption button: Action is the caption command, Align/Xcoord/Ycoord its place, Visibility and
-// Visibility1 when it shows. Bitmap is its ButtonImage strip.
+// Visibility1 when it shows. Bitmap is its ButtonImage strip, which every caption button naming the
+// same picture shares: only drawn, never changed.
 class TDataSkinSysButton : public TDataSkinObject {
 public:
     using TDataSkinObject::TDataSkinObject;
+    TDataSkinSysButton(std::string name, std::shared_ptr<TBitmap> picture)
+        : TDataSkinObject(std::move(name), std::move(picture)) {}
     int Action = 0, Align = 0, Xcoord = 0, Ycoord = 0, CombineOp = -1, Visibility = 0, Visibility1 = 0;
 };
 

@@ -177,7 +177,10 @@ private:
     // The open archive, its ini and the section list while BuildElements runs.
     struct TBuildContext;
 
+    // Copies the picture an ini value names into the bitmap, or empties it.
     void LoadEntryBitmap(TBuildContext& c, TBitmap& bitmap, const std::string& value);
+    // The picture an ini value names, for caption buttons to share; nullptr for none or an empty one.
+    std::shared_ptr<TBitmap> SharedEntryBitmap(TBuildContext& c, const std::string& value);
     void ReadPersonality(TBuildContext& c);
     void ReadColours(TBuildContext& c);
     void ReadSysButtons(TBuildContext& c);
