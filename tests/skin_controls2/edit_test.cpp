@@ -111,6 +111,22 @@ TEST_F(EditTest, AnEditWithABorderGetsTheTwoLineFrameAndOneWithoutNone) {
     }
 }
 
+TEST_F(EditTest, AnEditWithoutABorderOnOneAxisGetsNoFrame) {
+    // No border, but a horizontal scroll bar: the client area is as wide as the window, not as high.
+    HWND edit = CreateWindowExW(0, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | WS_HSCROLL | ES_AUTOHSCROLL, 10,
+                                100, 150, 40, form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    RECT client;
+    GetClientRect(edit, &client);
+    ASSERT_EQ(client.right, 150);
+    ASSERT_LT(client.bottom, 40);
+    TSkinControl* s = NewEditSkinner(&skinForm);
+    s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
+    Pump();
+    EXPECT_NE(ScreenPixel(edit, 0, 0), TestShadow);
+    EXPECT_NE(ScreenPixel(edit, 0, 20), TestShadow);
+    DestroyWindow(edit);
+}
+
 TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThick) {
     for (DWORD ex : {DWORD(WS_EX_CLIENTEDGE), DWORD(0)}) {
         HWND edit = CreateWindowExW(ex, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | (ex ? 0 : WS_BORDER), 10, 100,
@@ -173,18 +189,45 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_FALSE(s->ButtonState.Contains(sbPressed));
 
+    // A double click presses as well, on the edit child and on the combo box itself.
+    for (HWND target : {edit, combo->Handle()}) {
+        SendMessageW(target, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+        SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        EXPECT_FALSE(s->ButtonState.Contains(sbPressed));
+        SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+    }
+
     SendMessageW(combo->Handle(), CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(s->ButtonState.Contains(sbHot));
     combo->Invalidate();
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 4));
+    // Pressed wins over hot.
+    SendMessageW(combo->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+    SendMessageW(combo->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
     SendMessageW(combo->Handle(), CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(s->ButtonState.Contains(sbHot));
     combo->SetEnabled(false);
     Pump();
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 3));
+    // A disabled combo box does not follow the mouse in or out.
+    SendMessageW(combo->Handle(), CM_MOUSEENTER, 0, 0);
+    EXPECT_FALSE(s->ButtonState.Contains(sbHot));
     // The hot (or focused) frame whatever the enabled state.
     s->ButtonState.Include(sbHot);
     combo->Invalidate();
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 4));
+    SendMessageW(combo->Handle(), CM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(s->ButtonState.Contains(sbHot));
     combo->SetEnabled(true);
+    // A repaint of the frame repaints the skin.
+    s->ButtonState.Exclude(sbHot);
+    s->ButtonState.Include(sbPressed);
+    SendMessageW(combo->Handle(), WM_NCPAINT, 1, 0);
+    EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+    s->ButtonState.Exclude(sbPressed);
 
     // Unskinning gives the edit child its procedure back.
     s->Unskin();
@@ -192,6 +235,13 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_EQ(s->EditHandle, nullptr);
     delete s;
     SendMessageW(edit, WM_LBUTTONUP, 0, 0);
+    // A skinner freed while still attached gives it back too.
+    s = SkinCombo(L"Combo1");
+    EXPECT_NE(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
+    delete s;
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
+    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
 TEST_F(EditTest, ADropDownListHasNoChildItsOwnPressOpensTheListAndClosingItReleases) {
@@ -236,6 +286,10 @@ TEST_F(EditTest, SkinsWithoutASunkEdgeDrawTheButtonAloneOrTheSimpleLook) {
             EXPECT_EQ(PixelAt(*picture, w - 4, h / 2), PartFrame(pkCombo, 1));
         } else {
             EXPECT_EQ(PixelAt(*picture, c.left ? 2 : w - 3, 3), PartFrame(pkCombo, 1)) << c.left;
+            // The glyph's first frame (7 by 5), centred in the button's glyph box.
+            const int e = GetSystemMetrics(SM_CXHSCROLL);
+            const int glyphLeft = c.left ? 2 : w - e - 2;
+            EXPECT_EQ(PixelAt(*picture, glyphLeft + e / 2, h / 2), PartFrame(pkGlyph, 1)) << c.left;
         }
         delete s;
     }
