@@ -288,6 +288,9 @@ TEST(SkinElements, ButtonsSectionKeys) {
     EXPECT_EQ(b.MouseOverColour2, 0x060504);
     EXPECT_TRUE(b.HasPressedColour2);
     EXPECT_EQ(b.PressedColour2, 0x090807);
+    // A later skin that names a picture it does not hold leaves the element without one.
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive("[Buttons]\r\nBitmap=face.bmp\r\n")));
+    EXPECT_TRUE(data->Buttons->Bitmap.Empty());
 }
 
 TEST(SkinElements, CheckAndRadioFrameCountsFromTheStrips) {
