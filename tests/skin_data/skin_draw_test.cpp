@@ -260,6 +260,27 @@ TEST(SkinDraw, RegionCoversTheNonKeyPixelsMoved) {
                  [](int x, int y) { return x > 0 && x < 5 && y < 2 && !(x == 2 && y == 1); });
 }
 
+TEST(SkinDraw, RegionToleranceRunsUpwardInItsOwnChannel) {
+    // The key's channels lie below 255, so that each tolerance can take a pixel above it.
+    const TColor key = 0x403020; // red 0x20, green 0x30, blue 0x40
+    // Five above the key in red, in green, in blue; five below it in red.
+    const TColor pixels[] = {0x403025, 0x403520, 0x453020, 0x40301B};
+    const struct {
+        int red, green, blue;
+        bool keyed[4];
+    } cases[] = {
+        {5, 0, 0, {true, false, false, false}},     {0, 5, 0, {false, true, false, false}},
+        {0, 0, 5, {false, false, true, false}},     {4, 4, 4, {false, false, false, false}},
+        {255, 255, 255, {true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue));
+        auto b = MakeBitmap(4, 1, [&](int x, int) { return pixels[x]; });
+        TRegionHandle region = RegionFromBitmap(*b, 0, 0, key, c.red, c.green, c.blue);
+        ExpectRegion(region.Get(), *b, 0, 0, [&](int x, int) { return !c.keyed[x]; });
+    }
+}
+
 TEST(SkinDraw, RegionOfManyRunsIsBuiltInBatches) {
     // 15 rows of 300 single-pixel runs: 4500 rectangles, more than two batches.
     auto checker = [](int x, int y) { return (x + y) % 2 == 0; };
