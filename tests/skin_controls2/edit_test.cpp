@@ -128,17 +128,34 @@ TEST_F(EditTest, AnEditWithoutABorderOnOneAxisGetsNoFrame) {
 }
 
 TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThick) {
-    for (DWORD ex : {DWORD(WS_EX_CLIENTEDGE), DWORD(0)}) {
-        HWND edit = CreateWindowExW(ex, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | (ex ? 0 : WS_BORDER), 10, 100,
-                                    150, 24, form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const struct {
+        const wchar_t* cls;
+        DWORD ex, style;
+        int border; // pixels on each side
+        bool framed;
+    } cases[] = {
+        {L"EDIT", WS_EX_CLIENTEDGE, 0, 2, true},
+        {L"EDIT", 0, WS_BORDER, -1, false},
+        // One pixel on each side: client + 2 reaches the window's width, so no frame.
+        {L"STATIC", 0, WS_BORDER, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_wstring(c.ex) + L" " + c.cls);
+        HWND edit = CreateWindowExW(c.ex, c.cls, L"5", WS_CHILD | WS_VISIBLE | c.style, 10, 100, 150, 24,
+                                    form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (c.border >= 0) {
+            RECT client;
+            GetClientRect(edit, &client);
+            ASSERT_EQ(client.right, 150 - 2 * c.border);
+        }
         TSkinControl* s = NewEditSkinner(&skinForm);
         s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
         auto picture = SolidBitmap(150, 24, 0x00FF00);
         HDC dc = picture->Canvas()->Handle();
         SendMessageW(edit, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT);
         // A one-pixel border keeps the printed system frame.
-        EXPECT_EQ(PixelAt(*picture, 0, 0) == TestShadow, ex != 0);
-        EXPECT_EQ(PixelAt(*picture, 149, 23) == TestShadow, ex != 0);
+        EXPECT_EQ(PixelAt(*picture, 0, 0) == TestShadow, c.framed);
+        EXPECT_EQ(PixelAt(*picture, 149, 23) == TestShadow, c.framed);
         DestroyWindow(edit);
     }
 }
@@ -188,6 +205,9 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
     SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_FALSE(s->ButtonState.Contains(sbPressed));
+    // The click gave the edit child the focus, which shows the hot frame too.
+    ASSERT_EQ(GetFocus(), edit);
+    EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 4));
 
     // A double click presses as well, on the edit child and on the combo box itself.
     for (HWND target : {edit, combo->Handle()}) {
@@ -223,6 +243,7 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_TRUE(s->ButtonState.Contains(sbHot));
     combo->SetEnabled(true);
     // A repaint of the frame repaints the skin.
+    UpdateWindow(combo->Handle());
     s->ButtonState.Exclude(sbHot);
     s->ButtonState.Include(sbPressed);
     SendMessageW(combo->Handle(), WM_NCPAINT, 1, 0);
@@ -303,8 +324,11 @@ TEST_F(EditTest, ASimpleComboGetsItsListsScrollBarsAndNoButton) {
     ASSERT_NE(s->ListScrollSkinner, nullptr);
     EXPECT_EQ(s->ListScrollSkinner->Handle, s->ListHandle);
     EXPECT_TRUE(s->ListScrollSkinner->VertScrollbar->Placed);
+    // Its button is invisible, so the skin paints nothing of the box: edge, inside or button place.
     auto after = PaintPicture(combo->Handle());
-    EXPECT_EQ(PixelAt(*after, 2, 2), PixelAt(*before, 2, 2));
+    const int w = after->Width();
+    for (POINT p : {POINT{2, 2}, POINT{0, 0}, POINT{w - 3, 4}})
+        EXPECT_EQ(PixelAt(*after, p.x, p.y), PixelAt(*before, p.x, p.y)) << p.x << "," << p.y;
     const HWND overlay = s->ListScrollSkinner->VertScrollbar->Handle();
     delete s; // frees the list's skinner and its overlays
     EXPECT_FALSE(IsWindow(overlay));
