@@ -129,18 +129,36 @@ TEST(SkinDraw, TileBitmapRepeatsFromTheTargetsCorner) {
     EXPECT_EQ(PixelOf(*target, 1, 0), Background);
 }
 
-TEST(SkinDraw, SkinFrameLeavesTheKeyColourOutWhenTransparent) {
+TEST(SkinDraw, FramesLeaveTheKeyColourOutWhenTransparent) {
     auto strip = MakeBitmap(
         6, 6, [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4 ? Magenta : TColor(0x00AA00); });
-    for (bool transparent : {true, false}) {
-        SCOPED_TRACE(transparent);
-        auto target = SolidBitmap(10, 10, Background);
-        DrawSkinFrame(target->Canvas()->Handle(), RECT{2, 2, 8, 8}, *strip, RECT{0, 0, 0, 0}, 1, 1,
-                      transparent, false, false);
-        EXPECT_EQ(PixelOf(*target, 2, 2), 0x00AA00);
-        EXPECT_EQ(PixelOf(*target, 5, 5), transparent ? Background : Magenta);
-        EXPECT_EQ(PixelOf(*target, 8, 8), Background);
-    }
+    // Each routine puts the one 6 x 6 frame at (2, 2) unscaled.
+    const struct {
+        const char* name;
+        void (*draw)(HDC, TBitmap&, bool);
+    } routines[] = {
+        {"DrawSkinFrame",
+         [](HDC dc, TBitmap& s, bool t) {
+             DrawSkinFrame(dc, RECT{2, 2, 8, 8}, s, RECT{}, 1, 1, t, false, false);
+         }},
+        {"DrawStripFrame",
+         [](HDC dc, TBitmap& s, bool t) {
+             DrawStripFrame(dc, RECT{2, 2, 8, 8}, s, 1, 1, t);
+         }},
+        {"DrawCenteredFrame",
+         [](HDC dc, TBitmap& s, bool t) {
+             DrawCenteredFrame(dc, RECT{2, 2, 8, 8}, s, 1, 1, t);
+         }},
+    };
+    for (const auto& routine : routines)
+        for (bool transparent : {true, false}) {
+            SCOPED_TRACE(std::string(routine.name) + (transparent ? " transparent" : ""));
+            auto target = SolidBitmap(10, 10, Background);
+            routine.draw(target->Canvas()->Handle(), *strip, transparent);
+            EXPECT_EQ(PixelOf(*target, 2, 2), 0x00AA00);
+            EXPECT_EQ(PixelOf(*target, 5, 5), transparent ? Background : Magenta);
+            EXPECT_EQ(PixelOf(*target, 8, 8), Background);
+        }
 }
 
 TEST(SkinDraw, InvertedRectanglesDrawNothing) {
