@@ -147,6 +147,7 @@ TEST(SkinElements, PersonalityFillsBordersTitleAndMenuBar) {
         "[Personality]\r\n"
         "Left=l.bmp\r\nLeftTopHeight=20\r\nLeftBotHeight=4\r\nLeftFrame=2\r\nLeftStretch=0\r\nLeftTrans=0\r\n"
         "Top=skins\\t.bmp\r\nTopTopHeight=7\r\nTopBotHeight=9\r\nTopFrame=0\r\n"
+        "RightTopHeight=11\r\nRightBotHeight=12\r\nBottomTopHeight=13\r\nBottomBotHeight=14\r\n"
         "Bottom=b.BMP\r\n"
         "TextBack=back.bmp\r\nTextShift=5\r\nTextShiftVert=3\r\nTextRightClip=40\r\nTextAlignment=1\r\n"
         "Textbackground=2\r\nTXTBackleft=6\r\nTXTBackRight=7\r\n"
@@ -166,6 +167,14 @@ TEST(SkinElements, PersonalityFillsBordersTitleAndMenuBar) {
     EXPECT_EQ(left.Tile, 0);
     EXPECT_EQ(left.Trans, 0);
     EXPECT_EQ(left.Bitmap.Width(), 8);
+    const TDataSkinBorder& right = data->Border(bpRight);
+    EXPECT_EQ(right.TopHeight, 11);
+    EXPECT_EQ(right.BottomHeight, 12);
+    EXPECT_EQ(right.LeftWidth, 0);
+    const TDataSkinBorder& bottom = data->Border(bpBottom);
+    EXPECT_EQ(bottom.LeftWidth, 13);
+    EXPECT_EQ(bottom.RightWidth, 14);
+    EXPECT_EQ(bottom.TopHeight, 0);
     const TDataSkinBorder& top = data->Border(bpTop);
     EXPECT_EQ(top.LeftWidth, 7);
     EXPECT_EQ(top.RightWidth, 9);

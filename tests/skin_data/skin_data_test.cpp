@@ -435,6 +435,9 @@ TEST_F(SkinData, SkinFile) {
     EXPECT_FALSE(data->SkinNotLoaded());
     EXPECT_NE(data->Progress, nullptr);
     EXPECT_EQ(data->SkinStream()->Bytes(), ProgressSkin());
+    // A second load replaces the stream, it does not add to it.
+    data->SetSkinFile(file.wstring());
+    EXPECT_EQ(data->SkinStream()->Bytes(), ProgressSkin());
     // A file that is not there changes only the name (and the skin counts as not loaded).
     const String missing = (std::filesystem::temp_directory_path() / "no-such-skin.skn").wstring();
     data->SetSkinFile(missing);
