@@ -174,11 +174,13 @@ TEST_F(EditTest, ASpinChildOfAnEditGetsAnInsetUpDownSkinner) {
     for (const wchar_t* cls : {UPDOWN_CLASSW, L"MySpinBox"}) {
         HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"5", WS_CHILD | WS_VISIBLE, 10, 100, 120, 24,
                                     form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-        HWND spin = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE, 96, 0, 18, 20, edit, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
         auto* s = new TSkinEdit(&skinForm);
         s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        s->PaintSkin(nullptr);
         EXPECT_EQ(s->UpDownSkinner, nullptr);
+        // A spin child that comes later is found at the next draw.
+        HWND spin = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE, 96, 0, 18, 20, edit, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
         s->PaintSkin(nullptr);
         ASSERT_NE(s->UpDownSkinner, nullptr) << cls;
         EXPECT_EQ(s->UpDownSkinner->Handle, spin);
