@@ -133,28 +133,29 @@ TEST(SkinDraw, FramesLeaveTheKeyColourOutWhenTransparent) {
     auto strip = MakeBitmap(
         6, 6, [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4 ? Magenta : TColor(0x00AA00); });
     // Each routine puts the one 6 x 6 frame at (2, 2) unscaled.
+    const RECT at{2, 2, 8, 8};
     const struct {
         const char* name;
-        void (*draw)(HDC, TBitmap&, bool);
+        void (*draw)(TBitmap& target, const RECT& at, TBitmap& strip, bool transparent);
     } routines[] = {
         {"DrawSkinFrame",
-         [](HDC dc, TBitmap& s, bool t) {
-             DrawSkinFrame(dc, RECT{2, 2, 8, 8}, s, RECT{}, 1, 1, t, false, false);
+         [](TBitmap& d, const RECT& r, TBitmap& s, bool t) {
+             DrawSkinFrame(d.Canvas()->Handle(), r, s, RECT{}, 1, 1, t, false, false);
          }},
-        {"DrawStripFrame",
-         [](HDC dc, TBitmap& s, bool t) {
-             DrawStripFrame(dc, RECT{2, 2, 8, 8}, s, 1, 1, t);
-         }},
-        {"DrawCenteredFrame",
-         [](HDC dc, TBitmap& s, bool t) {
-             DrawCenteredFrame(dc, RECT{2, 2, 8, 8}, s, 1, 1, t);
+        {"DrawStripFrame", [](TBitmap& d, const RECT& r, TBitmap& s,
+                              bool t) { DrawStripFrame(d.Canvas()->Handle(), r, s, 1, 1, t); }},
+        {"DrawCenteredFrame", [](TBitmap& d, const RECT& r, TBitmap& s,
+                                 bool t) { DrawCenteredFrame(d.Canvas()->Handle(), r, s, 1, 1, t); }},
+        {"DrawSkinFrameCanvas",
+         [](TBitmap& d, const RECT& r, TBitmap& s, bool t) {
+             DrawSkinFrameCanvas(*d.Canvas(), r, s, RECT{}, 1, 1, t, false);
          }},
     };
     for (const auto& routine : routines)
         for (bool transparent : {true, false}) {
             SCOPED_TRACE(std::string(routine.name) + (transparent ? " transparent" : ""));
             auto target = SolidBitmap(10, 10, Background);
-            routine.draw(target->Canvas()->Handle(), *strip, transparent);
+            routine.draw(*target, at, *strip, transparent);
             EXPECT_EQ(PixelOf(*target, 2, 2), 0x00AA00);
             EXPECT_EQ(PixelOf(*target, 5, 5), transparent ? Background : Magenta);
             EXPECT_EQ(PixelOf(*target, 8, 8), Background);
