@@ -183,6 +183,25 @@ TEST_F(SkinData, EmptySkinStreamTurnsActiveOff) {
     EXPECT_EQ(SkinManager->PendingAction, 0);
 }
 
+// Properties read from a form act only when the form has loaded, whatever order the text gives them.
+TEST_F(SkinData, ActiveReadBeforeLoadedWaitsForIt) {
+    auto root = std::make_unique<TComponent>(nullptr);
+    ReadHolder(root.get(),
+               "  object sd1: TSkinData\n"
+               "    SkinFormtype = sfOnlyThisForm\n"
+               "    SkinStream = {resource 'SKIN'}\n"
+               "    Active = True\n"
+               "  end\n",
+               WithLength(TabsSkin()));
+    auto* data = dynamic_cast<TSkinData*>(root->FindComponent(L"sd1"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->Active());
+    ASSERT_NE(SkinManager, nullptr);
+    EXPECT_EQ(SkinManager->SkinDataList(), std::vector<TSkinData*>{data});
+    EXPECT_EQ(SkinManager->ActivationCount, 1);
+    EXPECT_EQ(SkinManager->PendingAction, 0);
+}
+
 TEST_F(SkinData, SkinStreamPropertyRoundTrip) {
     auto data = std::make_unique<TSkinData>(nullptr);
     ASSERT_TRUE(LoadArchive(*data, TabsSkin()));
