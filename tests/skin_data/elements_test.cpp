@@ -215,6 +215,7 @@ TEST(SkinElements, CaptionButtonSections) {
         "[ButtonOver]\r\nAction=1\r\nButtonImage=w77.bmp\r\n"
         "[ButtonNegative]\r\nAction=-2\r\nVisibility=0\r\nButtonImage=w60.bmp\r\n"
         "[ButtonSysMenu]\r\nAction=3\r\nButtonImage=w60.bmp\r\n"
+        "[ButtonHelp]\r\nAction=11\r\nButtonImage=w60.bmp\r\n"
         "[ButtonGiven]\r\nAction=11\r\nframe=4\r\nCombineOp=2\r\nButtonImage=w60.bmp\r\n"
         "[ButtonNoAction]\r\nAction=-1\r\n"
         "[ButtonShown]\r\nAction=-1\r\nVisibility=0\r\n"
@@ -234,8 +235,9 @@ TEST(SkinElements, CaptionButtonSections) {
         {"BUTTONOVER", 1, 6, 0, true},      // above 3.8
         {"BUTTONNEGATIVE", -2, 6, 0, true}, // a negative action always has six
         {"BUTTONSYSMENU", 3, 3, 0, false},  // shows the window icon instead of its strip
-        {"BUTTONGIVEN", 11, 4, 0, true},    // a given frame count keeps the strip
-        {"BUTTONSHOWN", -1, 6, -1, false},  // kept: it is shown by Visibility 0
+        {"BUTTONHELP", 11, 3, 0, false},
+        {"BUTTONGIVEN", 11, 4, 0, true},   // a given frame count keeps the strip
+        {"BUTTONSHOWN", -1, 6, -1, false}, // kept: it is shown by Visibility 0
         {"BUTTONNOIMAGE", 5, 6, 7, false},
     };
     ASSERT_EQ(data->SysButtons.size(), std::size(expected) + 3);
@@ -254,7 +256,7 @@ TEST(SkinElements, CaptionButtonSections) {
     EXPECT_EQ(close.Ycoord, 4);
     EXPECT_EQ(close.Visibility, 0);
     EXPECT_EQ(close.CombineOp, -1);
-    EXPECT_EQ(data->SysButtons[6]->CombineOp, 2);
+    EXPECT_EQ(data->SysButtons[7]->CombineOp, 2);
     EXPECT_EQ(data->SysButtons[std::size(expected)]->Action, 7);
 }
 
@@ -307,6 +309,10 @@ TEST(SkinElements, CheckAndRadioFrameCountsFromTheStrips) {
                        {{"r.bmp", BmpFile(104, 13, 0)}, {"c.bmp", BmpFile(48, 16, 0)}});
     EXPECT_EQ(data->Buttons->RadioButtonFrame, 8);
     EXPECT_EQ(data->Buttons->CheckButtonFrame, 4); // 3 cells of 16, raised to 4
+    // Cells are 16 wide from a height of 16 on.
+    EXPECT_EQ(Parsed("[Buttons]\r\nCheckButton=c.bmp\r\n", {{"c.bmp", BmpFile(80, 16, 0)}})
+                  ->Buttons->CheckButtonFrame,
+              5);
     auto given = Parsed("[Buttons]\r\nCheckButton=c.bmp\r\nCheckButtonFrame=12\r\nNormalColour2=1,2,3\r\n",
                         {{"c.bmp", BmpFile(156, 13, 0)}});
     EXPECT_EQ(given->Buttons->CheckButtonFrame, 12);
