@@ -201,6 +201,24 @@ TEST(SkinElements, PersonalityFillsBordersTitleAndMenuBar) {
     EXPECT_EQ(data->MenuBar->LeftWidth, 1);
     EXPECT_EQ(data->MenuBar->RightWidth, 1);
     EXPECT_EQ(data->MenuBar->FrameCount, 2);
+    // The next skin overwrites all of it: nothing of this one stays where it gives nothing.
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive("[Personality]\r\n")));
+    for (const auto& border : data->Borders) {
+        SCOPED_TRACE(border->Name);
+        EXPECT_TRUE(border->Bitmap.Empty());
+        EXPECT_EQ(border->Margins().left + border->Margins().top + border->Margins().right +
+                      border->Margins().bottom,
+                  0);
+        EXPECT_EQ(border->FrameCount, 1);
+        EXPECT_EQ(border->Tile, 1);
+        EXPECT_EQ(border->Trans, 1);
+    }
+    EXPECT_TRUE(data->Title->Bitmap.Empty());
+    EXPECT_EQ(data->Title->TextShift(), 0);
+    EXPECT_EQ(data->Title->FontHeight, 14);
+    EXPECT_EQ(data->Title->TXTBackRight, 0);
+    EXPECT_EQ(data->Title->ActiveText, clNone);
+    EXPECT_EQ(data->MenuBar, nullptr);
 }
 
 TEST(SkinElements, CaptionButtonSections) {
