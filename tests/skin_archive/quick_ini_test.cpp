@@ -102,6 +102,7 @@ TEST(QuickIni, LoadReadsFromThePositionAndReplacesEarlierContent) {
     EXPECT_EQ(ini.ReadString("Old", "k", "none"), "none");
     EXPECT_EQ(ini.ReadString("Skipped", "k", "none"), "none");
     EXPECT_EQ(ini.ReadString("New", "k", "none"), "2");
+    EXPECT_EQ(ini.Lines(), (std::vector<std::string>{"[New]", "k=2"}));
     EXPECT_EQ(stream.Position(), stream.Size());
 }
 

@@ -111,18 +111,51 @@ TEST_F(EditTest, AnEditWithABorderGetsTheTwoLineFrameAndOneWithoutNone) {
     }
 }
 
+TEST_F(EditTest, AnEditWithoutABorderOnOneAxisGetsNoFrame) {
+    // No border, but a horizontal scroll bar: the client area is as wide as the window, not as high.
+    HWND edit = CreateWindowExW(0, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | WS_HSCROLL | ES_AUTOHSCROLL, 10,
+                                100, 150, 40, form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    RECT client;
+    GetClientRect(edit, &client);
+    ASSERT_EQ(client.right, 150);
+    ASSERT_LT(client.bottom, 40);
+    TSkinControl* s = NewEditSkinner(&skinForm);
+    s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
+    Pump();
+    EXPECT_NE(ScreenPixel(edit, 0, 0), TestShadow);
+    EXPECT_NE(ScreenPixel(edit, 0, 20), TestShadow);
+    DestroyWindow(edit);
+}
+
 TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThick) {
-    for (DWORD ex : {DWORD(WS_EX_CLIENTEDGE), DWORD(0)}) {
-        HWND edit = CreateWindowExW(ex, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | (ex ? 0 : WS_BORDER), 10, 100,
-                                    150, 24, form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const struct {
+        const wchar_t* cls;
+        DWORD ex, style;
+        int border; // pixels on each side
+        bool framed;
+    } cases[] = {
+        {L"EDIT", WS_EX_CLIENTEDGE, 0, 2, true},
+        {L"EDIT", 0, WS_BORDER, -1, false},
+        // One pixel on each side: client + 2 reaches the window's width, so no frame.
+        {L"STATIC", 0, WS_BORDER, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_wstring(c.ex) + L" " + c.cls);
+        HWND edit = CreateWindowExW(c.ex, c.cls, L"5", WS_CHILD | WS_VISIBLE | c.style, 10, 100, 150, 24,
+                                    form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (c.border >= 0) {
+            RECT client;
+            GetClientRect(edit, &client);
+            ASSERT_EQ(client.right, 150 - 2 * c.border);
+        }
         TSkinControl* s = NewEditSkinner(&skinForm);
         s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
         auto picture = SolidBitmap(150, 24, 0x00FF00);
         HDC dc = picture->Canvas()->Handle();
         SendMessageW(edit, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT);
         // A one-pixel border keeps the printed system frame.
-        EXPECT_EQ(PixelAt(*picture, 0, 0) == TestShadow, ex != 0);
-        EXPECT_EQ(PixelAt(*picture, 149, 23) == TestShadow, ex != 0);
+        EXPECT_EQ(PixelAt(*picture, 0, 0) == TestShadow, c.framed);
+        EXPECT_EQ(PixelAt(*picture, 149, 23) == TestShadow, c.framed);
         DestroyWindow(edit);
     }
 }
@@ -141,11 +174,13 @@ TEST_F(EditTest, ASpinChildOfAnEditGetsAnInsetUpDownSkinner) {
     for (const wchar_t* cls : {UPDOWN_CLASSW, L"MySpinBox"}) {
         HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"5", WS_CHILD | WS_VISIBLE, 10, 100, 120, 24,
                                     form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-        HWND spin = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE, 96, 0, 18, 20, edit, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
         auto* s = new TSkinEdit(&skinForm);
         s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        s->PaintSkin(nullptr);
         EXPECT_EQ(s->UpDownSkinner, nullptr);
+        // A spin child that comes later is found at the next draw.
+        HWND spin = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE, 96, 0, 18, 20, edit, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
         s->PaintSkin(nullptr);
         ASSERT_NE(s->UpDownSkinner, nullptr) << cls;
         EXPECT_EQ(s->UpDownSkinner->Handle, spin);
@@ -172,19 +207,50 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
     SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_FALSE(s->ButtonState.Contains(sbPressed));
+    // The click gave the edit child the focus, which shows the hot frame too.
+    ASSERT_EQ(GetFocus(), edit);
+    EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 4));
+
+    // A double click presses as well, on the edit child and on the combo box itself.
+    for (HWND target : {edit, combo->Handle()}) {
+        SendMessageW(target, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+        SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        EXPECT_FALSE(s->ButtonState.Contains(sbPressed));
+        SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+    }
 
     SendMessageW(combo->Handle(), CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(s->ButtonState.Contains(sbHot));
     combo->Invalidate();
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 4));
+    // Pressed wins over hot.
+    SendMessageW(combo->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+    SendMessageW(combo->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
     SendMessageW(combo->Handle(), CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(s->ButtonState.Contains(sbHot));
     combo->SetEnabled(false);
     Pump();
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 3));
+    // A disabled combo box does not follow the mouse in or out.
+    SendMessageW(combo->Handle(), CM_MOUSEENTER, 0, 0);
+    EXPECT_FALSE(s->ButtonState.Contains(sbHot));
     // The hot (or focused) frame whatever the enabled state.
     s->ButtonState.Include(sbHot);
     combo->Invalidate();
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 4));
+    SendMessageW(combo->Handle(), CM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(s->ButtonState.Contains(sbHot));
     combo->SetEnabled(true);
+    // A repaint of the frame repaints the skin.
+    UpdateWindow(combo->Handle());
+    s->ButtonState.Exclude(sbHot);
+    s->ButtonState.Include(sbPressed);
+    SendMessageW(combo->Handle(), WM_NCPAINT, 1, 0);
+    EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+    s->ButtonState.Exclude(sbPressed);
 
     // Unskinning gives the edit child its procedure back.
     s->Unskin();
@@ -192,6 +258,13 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_EQ(s->EditHandle, nullptr);
     delete s;
     SendMessageW(edit, WM_LBUTTONUP, 0, 0);
+    // A skinner freed while still attached gives it back too.
+    s = SkinCombo(L"Combo1");
+    EXPECT_NE(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
+    delete s;
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
+    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
 TEST_F(EditTest, ADropDownListHasNoChildItsOwnPressOpensTheListAndClosingItReleases) {
@@ -236,6 +309,10 @@ TEST_F(EditTest, SkinsWithoutASunkEdgeDrawTheButtonAloneOrTheSimpleLook) {
             EXPECT_EQ(PixelAt(*picture, w - 4, h / 2), PartFrame(pkCombo, 1));
         } else {
             EXPECT_EQ(PixelAt(*picture, c.left ? 2 : w - 3, 3), PartFrame(pkCombo, 1)) << c.left;
+            // The glyph's first frame (7 by 5), centred in the button's glyph box.
+            const int e = GetSystemMetrics(SM_CXHSCROLL);
+            const int glyphLeft = c.left ? 2 : w - e - 2;
+            EXPECT_EQ(PixelAt(*picture, glyphLeft + e / 2, h / 2), PartFrame(pkGlyph, 1)) << c.left;
         }
         delete s;
     }
@@ -249,8 +326,11 @@ TEST_F(EditTest, ASimpleComboGetsItsListsScrollBarsAndNoButton) {
     ASSERT_NE(s->ListScrollSkinner, nullptr);
     EXPECT_EQ(s->ListScrollSkinner->Handle, s->ListHandle);
     EXPECT_TRUE(s->ListScrollSkinner->VertScrollbar->Placed);
+    // Its button is invisible, so the skin paints nothing of the box: edge, inside or button place.
     auto after = PaintPicture(combo->Handle());
-    EXPECT_EQ(PixelAt(*after, 2, 2), PixelAt(*before, 2, 2));
+    const int w = after->Width();
+    for (POINT p : {POINT{2, 2}, POINT{0, 0}, POINT{w - 3, 4}})
+        EXPECT_EQ(PixelAt(*after, p.x, p.y), PixelAt(*before, p.x, p.y)) << p.x << "," << p.y;
     const HWND overlay = s->ListScrollSkinner->VertScrollbar->Handle();
     delete s; // frees the list's skinner and its overlays
     EXPECT_FALSE(IsWindow(overlay));

@@ -95,11 +95,60 @@ TEST(SkinElements, ColoursTakeTheSkinsValuesAndTheMenubarFollowsTheFace) {
     EXPECT_EQ(data->Buttons->PressedColour2, clBtnText);
 }
 
+// Each colour key of the skin and the system colour it falls back to (0xFF000000 + COLOR_ index).
+struct TColourKey {
+    const char* key;
+    TColor TSkinColours::*field;
+    std::uint32_t systemDefault;
+};
+const TColourKey kColourKeys[] = {
+    {"WindowText", &TSkinColours::WindowText, 0xFF000008},
+    {"ButtonFace", &TSkinColours::ButtonFace, 0xFF00000F},
+    {"Scrollbar", &TSkinColours::Scrollbar, 0xFF000000},
+    {"HilightText", &TSkinColours::HilightText, 0xFF00000E},
+    {"Hilight", &TSkinColours::Hilight, 0xFF00000D},
+    {"Menubar", &TSkinColours::Menubar, 0xFF00000F}, // the face's, which is the system's here
+    {"Menu", &TSkinColours::Menu, 0xFF000004},
+    {"MenuText", &TSkinColours::MenuText, 0xFF000007},
+    {"ButtonText", &TSkinColours::ButtonText, 0xFF000012},
+    {"ButtonHilight", &TSkinColours::ButtonHilight, 0xFF000014},
+    {"Buttonlight", &TSkinColours::Buttonlight, 0xFF000014},
+    {"ButtonShadow", &TSkinColours::ButtonShadow, 0xFF000010},
+    {"ButtonDkShadow", &TSkinColours::ButtonDkShadow, 0xFF000015},
+    {"MenuBarText", &TSkinColours::MenuBarText, 0xFF000007},
+    {"TitleTextActive", &TSkinColours::TitleTextActive, 0xFF000009},
+    {"TitleTextNoActive", &TSkinColours::TitleTextNoActive, 0xFF000013},
+};
+
+TEST(SkinElements, EveryColourKeyIsReadAndASkinWithoutItGetsTheSystemColourBack) {
+    // Key i gets the colour (i + 1, 2 * i + 1, 3 * i + 1), so that a key read into another's
+    // field shows; a later skin without colours must not keep any of them.
+    std::string ini = "[Colours]\r\n";
+    for (std::size_t i = 0; i < std::size(kColourKeys); ++i)
+        ini += std::string(kColourKeys[i].key) + "=" + std::to_string(i + 1) + "," +
+               std::to_string(2 * i + 1) + "," + std::to_string(3 * i + 1) + "\r\n";
+    auto data = Parsed(ini);
+    for (std::size_t i = 0; i < std::size(kColourKeys); ++i) {
+        const TColor expected = static_cast<TColor>((i + 1) | (2 * i + 1) << 8 | (3 * i + 1) << 16);
+        EXPECT_EQ(data->Colours.*kColourKeys[i].field, expected) << kColourKeys[i].key;
+    }
+    // The face brush is of the skin's face colour.
+    LOGBRUSH brush{};
+    ASSERT_EQ(GetObjectW(data->FaceBrush(), sizeof brush, &brush), static_cast<int>(sizeof brush));
+    EXPECT_EQ(brush.lbColor, 0x040302u);
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive("[Fonts]\r\n")));
+    for (const auto& k : kColourKeys)
+        EXPECT_EQ(static_cast<std::uint32_t>(data->Colours.*k.field), k.systemDefault) << k.key;
+    ASSERT_EQ(GetObjectW(data->FaceBrush(), sizeof brush, &brush), static_cast<int>(sizeof brush));
+    EXPECT_EQ(brush.lbColor, static_cast<COLORREF>(GetSysColor(COLOR_BTNFACE)));
+}
+
 TEST(SkinElements, PersonalityFillsBordersTitleAndMenuBar) {
     auto data = Parsed(
         "[Personality]\r\n"
         "Left=l.bmp\r\nLeftTopHeight=20\r\nLeftBotHeight=4\r\nLeftFrame=2\r\nLeftStretch=0\r\nLeftTrans=0\r\n"
         "Top=skins\\t.bmp\r\nTopTopHeight=7\r\nTopBotHeight=9\r\nTopFrame=0\r\n"
+        "RightTopHeight=11\r\nRightBotHeight=12\r\nBottomTopHeight=13\r\nBottomBotHeight=14\r\n"
         "Bottom=b.BMP\r\n"
         "TextBack=back.bmp\r\nTextShift=5\r\nTextShiftVert=3\r\nTextRightClip=40\r\nTextAlignment=1\r\n"
         "Textbackground=2\r\nTXTBackleft=6\r\nTXTBackRight=7\r\n"
@@ -119,6 +168,14 @@ TEST(SkinElements, PersonalityFillsBordersTitleAndMenuBar) {
     EXPECT_EQ(left.Tile, 0);
     EXPECT_EQ(left.Trans, 0);
     EXPECT_EQ(left.Bitmap.Width(), 8);
+    const TDataSkinBorder& right = data->Border(bpRight);
+    EXPECT_EQ(right.TopHeight, 11);
+    EXPECT_EQ(right.BottomHeight, 12);
+    EXPECT_EQ(right.LeftWidth, 0);
+    const TDataSkinBorder& bottom = data->Border(bpBottom);
+    EXPECT_EQ(bottom.LeftWidth, 13);
+    EXPECT_EQ(bottom.RightWidth, 14);
+    EXPECT_EQ(bottom.TopHeight, 0);
     const TDataSkinBorder& top = data->Border(bpTop);
     EXPECT_EQ(top.LeftWidth, 7);
     EXPECT_EQ(top.RightWidth, 9);
@@ -145,6 +202,24 @@ TEST(SkinElements, PersonalityFillsBordersTitleAndMenuBar) {
     EXPECT_EQ(data->MenuBar->LeftWidth, 1);
     EXPECT_EQ(data->MenuBar->RightWidth, 1);
     EXPECT_EQ(data->MenuBar->FrameCount, 2);
+    // The next skin overwrites all of it: nothing of this one stays where it gives nothing.
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive("[Personality]\r\n")));
+    for (const auto& border : data->Borders) {
+        SCOPED_TRACE(border->Name);
+        EXPECT_TRUE(border->Bitmap.Empty());
+        EXPECT_EQ(border->Margins().left + border->Margins().top + border->Margins().right +
+                      border->Margins().bottom,
+                  0);
+        EXPECT_EQ(border->FrameCount, 1);
+        EXPECT_EQ(border->Tile, 1);
+        EXPECT_EQ(border->Trans, 1);
+    }
+    EXPECT_TRUE(data->Title->Bitmap.Empty());
+    EXPECT_EQ(data->Title->TextShift(), 0);
+    EXPECT_EQ(data->Title->FontHeight, 14);
+    EXPECT_EQ(data->Title->TXTBackRight, 0);
+    EXPECT_EQ(data->Title->ActiveText, clNone);
+    EXPECT_EQ(data->MenuBar, nullptr);
 }
 
 TEST(SkinElements, CaptionButtonSections) {
@@ -159,6 +234,7 @@ TEST(SkinElements, CaptionButtonSections) {
         "[ButtonOver]\r\nAction=1\r\nButtonImage=w77.bmp\r\n"
         "[ButtonNegative]\r\nAction=-2\r\nVisibility=0\r\nButtonImage=w60.bmp\r\n"
         "[ButtonSysMenu]\r\nAction=3\r\nButtonImage=w60.bmp\r\n"
+        "[ButtonHelp]\r\nAction=11\r\nButtonImage=w60.bmp\r\n"
         "[ButtonGiven]\r\nAction=11\r\nframe=4\r\nCombineOp=2\r\nButtonImage=w60.bmp\r\n"
         "[ButtonNoAction]\r\nAction=-1\r\n"
         "[ButtonShown]\r\nAction=-1\r\nVisibility=0\r\n"
@@ -178,8 +254,9 @@ TEST(SkinElements, CaptionButtonSections) {
         {"BUTTONOVER", 1, 6, 0, true},      // above 3.8
         {"BUTTONNEGATIVE", -2, 6, 0, true}, // a negative action always has six
         {"BUTTONSYSMENU", 3, 3, 0, false},  // shows the window icon instead of its strip
-        {"BUTTONGIVEN", 11, 4, 0, true},    // a given frame count keeps the strip
-        {"BUTTONSHOWN", -1, 6, -1, false},  // kept: it is shown by Visibility 0
+        {"BUTTONHELP", 11, 3, 0, false},
+        {"BUTTONGIVEN", 11, 4, 0, true},   // a given frame count keeps the strip
+        {"BUTTONSHOWN", -1, 6, -1, false}, // kept: it is shown by Visibility 0
         {"BUTTONNOIMAGE", 5, 6, 7, false},
     };
     ASSERT_EQ(data->SysButtons.size(), std::size(expected) + 3);
@@ -198,7 +275,7 @@ TEST(SkinElements, CaptionButtonSections) {
     EXPECT_EQ(close.Ycoord, 4);
     EXPECT_EQ(close.Visibility, 0);
     EXPECT_EQ(close.CombineOp, -1);
-    EXPECT_EQ(data->SysButtons[6]->CombineOp, 2);
+    EXPECT_EQ(data->SysButtons[7]->CombineOp, 2);
     EXPECT_EQ(data->SysButtons[std::size(expected)]->Action, 7);
 }
 
@@ -217,11 +294,44 @@ TEST(SkinElements, MdiControlsAreCutIntoThreeStrips) {
     }
 }
 
+TEST(SkinElements, ButtonsSectionKeys) {
+    auto data = Parsed("[Buttons]\r\nBitmap=face.bmp\r\nLeftWidth=3\r\nRightWidth=4\r\nTopHeight=5\r\n"
+                       "BottomHeight=6\r\nTrans=1\r\nTile=1\r\nNormalColour=0x10\r\nMouseOverColour=0x20\r\n"
+                       "PressedColour=0x30\r\nMouseOverColour2=4 5 6\r\nPressedColour2=7,8,9\r\n"
+                       "[Colours]\r\nButtonText=1,1,1\r\n",
+                       {{"face.bmp", BmpFile(50, 20, 0x123456)}});
+    const TDataSkinButton& b = *data->Buttons;
+    EXPECT_EQ(b.Bitmap.Width(), 50);
+    EXPECT_EQ(b.LeftWidth, 3);
+    EXPECT_EQ(b.RightWidth, 4);
+    EXPECT_EQ(b.TopHeight, 5);
+    EXPECT_EQ(b.BottomHeight, 6);
+    EXPECT_EQ(b.Trans, 1);
+    EXPECT_EQ(b.Tile, 1);
+    EXPECT_EQ(b.NormalColour, 0x10);
+    EXPECT_EQ(b.MouseOverColour, 0x20);
+    EXPECT_EQ(b.PressedColour, 0x30);
+    // A colour the section leaves out takes the skin's button text colour.
+    EXPECT_FALSE(b.HasNormalColour2);
+    EXPECT_EQ(b.NormalColour2, 0x010101);
+    EXPECT_TRUE(b.HasMouseOverColour2);
+    EXPECT_EQ(b.MouseOverColour2, 0x060504);
+    EXPECT_TRUE(b.HasPressedColour2);
+    EXPECT_EQ(b.PressedColour2, 0x090807);
+    // A later skin that names a picture it does not hold leaves the element without one.
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive("[Buttons]\r\nBitmap=face.bmp\r\n")));
+    EXPECT_TRUE(data->Buttons->Bitmap.Empty());
+}
+
 TEST(SkinElements, CheckAndRadioFrameCountsFromTheStrips) {
     auto data = Parsed("[Buttons]\r\nRadioButton=r.bmp\r\nCheckButton=c.bmp\r\n",
                        {{"r.bmp", BmpFile(104, 13, 0)}, {"c.bmp", BmpFile(48, 16, 0)}});
     EXPECT_EQ(data->Buttons->RadioButtonFrame, 8);
     EXPECT_EQ(data->Buttons->CheckButtonFrame, 4); // 3 cells of 16, raised to 4
+    // Cells are 16 wide from a height of 16 on.
+    EXPECT_EQ(Parsed("[Buttons]\r\nCheckButton=c.bmp\r\n", {{"c.bmp", BmpFile(80, 16, 0)}})
+                  ->Buttons->CheckButtonFrame,
+              5);
     auto given = Parsed("[Buttons]\r\nCheckButton=c.bmp\r\nCheckButtonFrame=12\r\nNormalColour2=1,2,3\r\n",
                         {{"c.bmp", BmpFile(156, 13, 0)}});
     EXPECT_EQ(given->Buttons->CheckButtonFrame, 12);
@@ -286,6 +396,82 @@ TEST(SkinElements, ElementSectionsAndTheirKeys) {
     EXPECT_EQ(data->GroupBox->FrameCount, 1);
     EXPECT_EQ(data->TrackbarThumbDown->FrameCount, 5);
     EXPECT_EQ(data->TrackbarThumbDown->Name, "Trackbar.ThumbDown");
+}
+
+// The optional elements: the section each is read from, its frame count, and the key of its second
+// bitmap. Each strip is 8 pixels wide per frame count unit, so that a slot filled from another
+// section shows in its width.
+struct TElementCase {
+    const char* section;
+    TDataSkinObject* (*slot)(TSkinData&);
+    int frames;
+    const char* second; // nullptr: none
+};
+template <auto Member> TDataSkinObject* SlotOf(TSkinData& d) {
+    return (d.*Member).get();
+}
+const TElementCase kElements[] = {
+    {"GroupBoxEdge", SlotOf<&TSkinData::GroupBoxEdge>, 2, nullptr},
+    {"GroupBox", SlotOf<&TSkinData::GroupBox>, 1, nullptr},
+    {"Toolbars", SlotOf<&TSkinData::Toolbars>, 5, nullptr},
+    {"Tabs", SlotOf<&TSkinData::Tabs>, 5, "Border"},
+    {"StatusBarEdges", SlotOf<&TSkinData::StatusBarEdges>, 3, nullptr},
+    // Without a ComboButton no combo strip is built: the edge keeps its own.
+    {"SunkEdge", SlotOf<&TSkinData::SunkEdge>, 4, nullptr},
+    {"ExtraImages", SlotOf<&TSkinData::ExtraImages>, 5, nullptr},
+    {"Headerbar", SlotOf<&TSkinData::Headerbar>, 5, nullptr},
+    {"MenuItem", SlotOf<&TSkinData::MenuItem>, 5, nullptr},
+    {"MenuBackground", SlotOf<&TSkinData::MenuBackground>, 1, nullptr},
+    {"Scrollbar", SlotOf<&TSkinData::Scrollbar>, 23, nullptr},
+    {"HorzScroll", SlotOf<&TSkinData::HorzScroll>, 4, nullptr},
+    {"VertScroll", SlotOf<&TSkinData::VertScroll>, 4, nullptr},
+    {"HorzScrollThumb", SlotOf<&TSkinData::HorzScrollThumb>, 3, nullptr},
+    {"VertScrollThumb", SlotOf<&TSkinData::VertScrollThumb>, 3, nullptr},
+    {"Trackbar.ThumbHorz", SlotOf<&TSkinData::TrackbarThumbHorz>, 5, nullptr},
+    {"Trackbar.ThumbVert", SlotOf<&TSkinData::TrackbarThumbVert>, 5, nullptr},
+    {"Trackbar.ThumbLeft", SlotOf<&TSkinData::TrackbarThumbLeft>, 5, nullptr},
+    {"Trackbar.ThumbRight", SlotOf<&TSkinData::TrackbarThumbRight>, 5, nullptr},
+    {"Trackbar.ThumbUp", SlotOf<&TSkinData::TrackbarThumbUp>, 5, nullptr},
+    {"Trackbar.ThumbDown", SlotOf<&TSkinData::TrackbarThumbDown>, 5, nullptr},
+    {"UpDown.Horz", SlotOf<&TSkinData::UpDownHorz>, 8, "GlyphImage"},
+    {"UpDown.Vert", SlotOf<&TSkinData::UpDownVert>, 8, "GlyphImage"},
+};
+
+TEST(SkinElements, EachElementComesFromItsOwnSectionWithItsFrameCount) {
+    std::string ini;
+    std::vector<TArchiveEntry> bitmaps;
+    for (std::size_t i = 0; i < std::size(kElements); ++i) {
+        const TElementCase& e = kElements[i];
+        const std::string name = "e" + std::to_string(i);
+        ini += std::string("[") + e.section + "]\r\nImage=" + name +
+               ".bmp\r\nLeftWidth=" + std::to_string(i) + "\r\n";
+        bitmaps.push_back({name + ".bmp", BmpFile(8 * static_cast<int>(i + 1), 4, 0)});
+        if (e.second) {
+            ini += std::string(e.second) + "=" + name + "b.bmp\r\n";
+            bitmaps.push_back({name + "b.bmp", BmpFile(3 * static_cast<int>(i + 1), 2, 0)});
+        }
+    }
+    auto data = Parsed(ini, std::move(bitmaps));
+    for (std::size_t i = 0; i < std::size(kElements); ++i) {
+        const TElementCase& e = kElements[i];
+        SCOPED_TRACE(e.section);
+        TDataSkinObject* element = e.slot(*data);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->Name, e.section);
+        EXPECT_EQ(element->Bitmap.Width(), 8 * static_cast<int>(i + 1));
+        EXPECT_EQ(element->LeftWidth, static_cast<int>(i));
+        EXPECT_EQ(element->FrameCount, e.frames);
+        if (e.second) {
+            auto* border = dynamic_cast<TDataSkinBorder*>(element);
+            ASSERT_NE(border, nullptr);
+            EXPECT_EQ(border->Bitmap2.Width(), 3 * static_cast<int>(i + 1));
+        }
+    }
+    EXPECT_EQ(data->ComboButton, nullptr);
+    EXPECT_EQ(data->Progress, nullptr);
+    // A skin without these sections leaves every slot empty.
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive("[Colours]\r\n")));
+    for (const TElementCase& e : kElements) EXPECT_EQ(e.slot(*data), nullptr) << e.section;
 }
 
 TEST(SkinElements, ComboStripComposesEdgeButtonAndGlyph) {

@@ -70,10 +70,12 @@ TEST(ImgUtil, TurnsOfAThreeByTwoBitmap) {
 }
 
 TEST(ImgUtil, GreyingTakesTheMeanOfTheChannels) {
-    auto b = MakeBitmap(2, 1, [](int x, int) { return x == 0 ? TColor(0x0000FF) : TColor(0x102030); });
+    const TColor colours[] = {0x0000FF, 0x102030, 0x666464};
+    auto b = MakeBitmap(3, 1, [&](int x, int) { return colours[x]; });
     GrayscaleBitmap(*b);
     EXPECT_EQ(PixelOf(*b, 0, 0), 0x555555); // pure red: 255 / 3 = 85
     EXPECT_EQ(PixelOf(*b, 1, 0), 0x202020); // (0x30 + 0x20 + 0x10) / 3
+    EXPECT_EQ(PixelOf(*b, 2, 0), 0x646464); // 302 / 3 is cut to 100, not rounded
 }
 
 TEST(ImgUtil, OtherPixelFormatsAreConvertedFirst) {

@@ -183,6 +183,25 @@ TEST_F(SkinData, EmptySkinStreamTurnsActiveOff) {
     EXPECT_EQ(SkinManager->PendingAction, 0);
 }
 
+// Properties read from a form act only when the form has loaded, whatever order the text gives them.
+TEST_F(SkinData, ActiveReadBeforeLoadedWaitsForIt) {
+    auto root = std::make_unique<TComponent>(nullptr);
+    ReadHolder(root.get(),
+               "  object sd1: TSkinData\n"
+               "    SkinFormtype = sfOnlyThisForm\n"
+               "    SkinStream = {resource 'SKIN'}\n"
+               "    Active = True\n"
+               "  end\n",
+               WithLength(TabsSkin()));
+    auto* data = dynamic_cast<TSkinData*>(root->FindComponent(L"sd1"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->Active());
+    ASSERT_NE(SkinManager, nullptr);
+    EXPECT_EQ(SkinManager->SkinDataList(), std::vector<TSkinData*>{data});
+    EXPECT_EQ(SkinManager->ActivationCount, 1);
+    EXPECT_EQ(SkinManager->PendingAction, 0);
+}
+
 TEST_F(SkinData, SkinStreamPropertyRoundTrip) {
     auto data = std::make_unique<TSkinData>(nullptr);
     ASSERT_TRUE(LoadArchive(*data, TabsSkin()));
@@ -210,6 +229,20 @@ TEST_F(SkinData, SkinStreamPropertyRoundTrip) {
     huge.SetPosition(0);
     EXPECT_THROW(copy->ReadSkinStream(huge), EReadError);
     EXPECT_EQ(copy->SkinStream()->Bytes(), TabsSkin());
+    // A length of 0 or less reads nothing more and leaves the skin as it was.
+    for (const Bytes& nothing : {Bytes{0, 0, 0, 0, 9}, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 9}}) {
+        TMemoryStream empty;
+        empty.WriteBuffer(nothing.data(), static_cast<std::int64_t>(nothing.size()));
+        empty.SetPosition(0);
+        copy->ReadSkinStream(empty);
+        EXPECT_EQ(empty.Position(), 4);
+        EXPECT_EQ(copy->SkinStream()->Bytes(), TabsSkin());
+        EXPECT_FALSE(copy->SkinNotLoaded());
+    }
+    // An empty skin is written as its length alone.
+    TMemoryStream none;
+    TSkinData(nullptr).WriteSkinStream(none);
+    EXPECT_EQ(none.Bytes(), (Bytes{0, 0, 0, 0}));
 }
 
 struct TStoreOfTwo {
@@ -262,6 +295,38 @@ TEST_F(SkinData, ApplyingSchedulesTheRefreshOnceAWindowWasActivated) {
     EXPECT_TRUE(SkinManager->ActionTimer()->Enabled());
 }
 
+// Only a main skin is applied when it is loaded: that makes it the manager's action skin data
+// (creating the manager if need be).
+TEST_F(SkinData, LoadingAppliesOnlyAMainSkin) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "skin-data-apply.skn";
+    {
+        const Bytes archive = TabsSkin();
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(archive.data()),
+                  static_cast<std::streamsize>(archive.size()));
+    }
+    TStoreOfTwo two;
+    const std::function<void(TSkinData&)> loads[] = {
+        [&](TSkinData& d) { d.LoadFromSkinStore(two.store.get(), 1); },
+        [&](TSkinData& d) { d.SetSkinFile(file.wstring()); }};
+    for (const auto& load : loads)
+        for (TSkinFormType type : {sfMainform, sfOnlyThisForm, sfDialog}) {
+            SCOPED_TRACE(static_cast<int>(type));
+            FreeSkinManager();
+            auto data = std::make_unique<TSkinData>(nullptr);
+            data->SetSkinFormtype(type);
+            load(*data);
+            EXPECT_FALSE(data->SkinNotLoaded());
+            if (type == sfMainform) {
+                ASSERT_NE(SkinManager, nullptr);
+                EXPECT_EQ(SkinManager->ActionSkinData, data.get());
+            } else {
+                EXPECT_EQ(SkinManager, nullptr);
+            }
+        }
+    std::filesystem::remove(file);
+}
+
 TEST_F(SkinData, AnArchiveOfAnotherVersionKeepsThePreviousSkin) {
     TMessageRecorder messages;
     auto data = std::make_unique<TSkinData>(nullptr);
@@ -296,6 +361,59 @@ TEST_F(SkinData, SwitchingActive) {
     SkinManager->PendingAction = 0;
     dialog->SetActive(true);
     EXPECT_EQ(SkinManager->PendingAction, 0);
+}
+
+TEST_F(SkinData, SettingActiveToItsValueDoesNothing) {
+    auto data = std::make_unique<TSkinData>(nullptr);
+    ASSERT_TRUE(LoadArchive(*data, TabsSkin()));
+    data->SetActive(true);
+    ASSERT_NE(SkinManager, nullptr);
+    SkinManager->ActivationCount = 3;
+    SkinManager->PendingAction = 0;
+    SkinManager->ActionSkinData = nullptr;
+    data->SetActive(true);
+    EXPECT_EQ(SkinManager->ActivationCount, 3);
+    EXPECT_EQ(SkinManager->PendingAction, 0);
+    EXPECT_EQ(SkinManager->ActionSkinData, nullptr);
+}
+
+TEST_F(SkinData, SwitchingActiveOfASkinForItsOwnForm) {
+    auto data = std::make_unique<TSkinData>(nullptr);
+    data->SetSkinFormtype(sfOnlyThisForm);
+    // Not loaded: it becomes the action skin data, but nothing is scheduled.
+    data->SetActive(true);
+    ASSERT_NE(SkinManager, nullptr);
+    EXPECT_EQ(SkinManager->ActionSkinData, data.get());
+    EXPECT_EQ(SkinManager->PendingAction, 0);
+    data->SetActive(false);
+    EXPECT_EQ(SkinManager->PendingAction, saUnskin);
+    ASSERT_TRUE(LoadArchive(*data, TabsSkin()));
+    SkinManager->ActionSkinData = nullptr;
+    SkinManager->ActivationCount = 2;
+    data->SetActive(true);
+    EXPECT_EQ(SkinManager->PendingAction, saSkinAll);
+    EXPECT_EQ(SkinManager->ActionSkinData, data.get());
+    // Unlike a main skin it leaves the activation count alone.
+    EXPECT_EQ(SkinManager->ActivationCount, 2);
+}
+
+TEST_F(SkinData, LoadedSkinsItsOwnFormAtOnceWithoutTheHook) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->HandleNeeded();
+    auto* data = new TSkinData(form.get());
+    data->SetSkinFormtype(sfOnlyThisForm);
+    ASSERT_TRUE(LoadArchive(*data, TabsSkin()));
+    data->SetSkinControls(data->SkinControls() + TSkinControlTypes{xcMenuItem});
+    data->Loaded();
+    ASSERT_NE(SkinManager, nullptr);
+    EXPECT_EQ(SkinManager->SkinDataList(), std::vector<TSkinData*>{data});
+    EXPECT_TRUE(SkinManager->Active);
+    EXPECT_EQ(SkinManager->ActivationCount, 1);
+    EXPECT_EQ(SkinManager->HookHandle(), nullptr);
+    EXPECT_NE(SkinManager->FindSkinForm(form->Handle()), nullptr);
+    // The control kinds are a main skin's to adjust.
+    EXPECT_TRUE(data->SkinControls().Contains(xcMenuItem));
+    form.reset();
 }
 
 TEST_F(SkinData, FormSkinDecision) {
@@ -335,6 +453,9 @@ TEST_F(SkinData, SkinFile) {
     data->SetSkinFile(file.wstring());
     EXPECT_FALSE(data->SkinNotLoaded());
     EXPECT_NE(data->Progress, nullptr);
+    EXPECT_EQ(data->SkinStream()->Bytes(), ProgressSkin());
+    // A second load replaces the stream, it does not add to it.
+    data->SetSkinFile(file.wstring());
     EXPECT_EQ(data->SkinStream()->Bytes(), ProgressSkin());
     // A file that is not there changes only the name (and the skin counts as not loaded).
     const String missing = (std::filesystem::temp_directory_path() / "no-such-skin.skn").wstring();

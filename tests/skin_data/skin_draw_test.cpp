@@ -129,18 +129,37 @@ TEST(SkinDraw, TileBitmapRepeatsFromTheTargetsCorner) {
     EXPECT_EQ(PixelOf(*target, 1, 0), Background);
 }
 
-TEST(SkinDraw, SkinFrameLeavesTheKeyColourOutWhenTransparent) {
+TEST(SkinDraw, FramesLeaveTheKeyColourOutWhenTransparent) {
     auto strip = MakeBitmap(
         6, 6, [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4 ? Magenta : TColor(0x00AA00); });
-    for (bool transparent : {true, false}) {
-        SCOPED_TRACE(transparent);
-        auto target = SolidBitmap(10, 10, Background);
-        DrawSkinFrame(target->Canvas()->Handle(), RECT{2, 2, 8, 8}, *strip, RECT{0, 0, 0, 0}, 1, 1,
-                      transparent, false, false);
-        EXPECT_EQ(PixelOf(*target, 2, 2), 0x00AA00);
-        EXPECT_EQ(PixelOf(*target, 5, 5), transparent ? Background : Magenta);
-        EXPECT_EQ(PixelOf(*target, 8, 8), Background);
-    }
+    // Each routine puts the one 6 x 6 frame at (2, 2) unscaled.
+    const RECT at{2, 2, 8, 8};
+    const struct {
+        const char* name;
+        void (*draw)(TBitmap& target, const RECT& at, TBitmap& strip, bool transparent);
+    } routines[] = {
+        {"DrawSkinFrame",
+         [](TBitmap& d, const RECT& r, TBitmap& s, bool t) {
+             DrawSkinFrame(d.Canvas()->Handle(), r, s, RECT{}, 1, 1, t, false, false);
+         }},
+        {"DrawStripFrame", [](TBitmap& d, const RECT& r, TBitmap& s,
+                              bool t) { DrawStripFrame(d.Canvas()->Handle(), r, s, 1, 1, t); }},
+        {"DrawCenteredFrame", [](TBitmap& d, const RECT& r, TBitmap& s,
+                                 bool t) { DrawCenteredFrame(d.Canvas()->Handle(), r, s, 1, 1, t); }},
+        {"DrawSkinFrameCanvas",
+         [](TBitmap& d, const RECT& r, TBitmap& s, bool t) {
+             DrawSkinFrameCanvas(*d.Canvas(), r, s, RECT{}, 1, 1, t, false);
+         }},
+    };
+    for (const auto& routine : routines)
+        for (bool transparent : {true, false}) {
+            SCOPED_TRACE(std::string(routine.name) + (transparent ? " transparent" : ""));
+            auto target = SolidBitmap(10, 10, Background);
+            routine.draw(*target, at, *strip, transparent);
+            EXPECT_EQ(PixelOf(*target, 2, 2), 0x00AA00);
+            EXPECT_EQ(PixelOf(*target, 5, 5), transparent ? Background : Magenta);
+            EXPECT_EQ(PixelOf(*target, 8, 8), Background);
+        }
 }
 
 TEST(SkinDraw, InvertedRectanglesDrawNothing) {
@@ -258,6 +277,27 @@ TEST(SkinDraw, RegionCoversTheNonKeyPixelsMoved) {
     TRegionHandle tolerant = RegionFromBitmap(*b, 10, 20, Magenta, 0, 8, 0);
     ExpectRegion(tolerant.Get(), *b, 10, 20,
                  [](int x, int y) { return x > 0 && x < 5 && y < 2 && !(x == 2 && y == 1); });
+}
+
+TEST(SkinDraw, RegionToleranceRunsUpwardInItsOwnChannel) {
+    // The key's channels lie below 255, so that each tolerance can take a pixel above it.
+    const TColor key = 0x403020; // red 0x20, green 0x30, blue 0x40
+    // Five above the key in red, in green, in blue; five below it in red.
+    const TColor pixels[] = {0x403025, 0x403520, 0x453020, 0x40301B};
+    const struct {
+        int red, green, blue;
+        bool keyed[4];
+    } cases[] = {
+        {5, 0, 0, {true, false, false, false}},     {0, 5, 0, {false, true, false, false}},
+        {0, 0, 5, {false, false, true, false}},     {4, 4, 4, {false, false, false, false}},
+        {255, 255, 255, {true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue));
+        auto b = MakeBitmap(4, 1, [&](int x, int) { return pixels[x]; });
+        TRegionHandle region = RegionFromBitmap(*b, 0, 0, key, c.red, c.green, c.blue);
+        ExpectRegion(region.Get(), *b, 0, 0, [&](int x, int) { return !c.keyed[x]; });
+    }
 }
 
 TEST(SkinDraw, RegionOfManyRunsIsBuiltInBatches) {
