@@ -1,12 +1,11 @@
 #include "skin_controls/WinSubClass.h"
+#include "skin_data/WindowText.h"
 
 #include <framework/forms.h>
 
 #include <framework/wndthunk.h>
 #include "skin_data/SkinDraw.h"
 #include "skin_data/WinSkinData.h"
-#include "skin_forms/WinSkinDlg.h"
-#include "skin_forms/WinSkinForm.h"
 
 // The hook's far end. A framework control's WindowProc holds a TControlHook that shares it; a bare
 // window's procedure is a thunk onto it. While the skinner lives, messages go to SkinWndProc;
@@ -155,7 +154,7 @@ void TSkinControl::TakeSkinColour() {
     Control->SetColor(SkinData->Colours.ButtonFace);
 }
 
-void TSkinControl::Register(TWinSkinForm* form) {
+void TSkinControl::Register(TSkinFormLink* form) {
     SkinForm = form;
     if (form) form->AddSkinControl(this);
 }
@@ -169,7 +168,7 @@ void TSkinControl::RefreshFocusAndEnabled() {
     Enabled = !(WindowStyle() & WS_DISABLED);
 }
 
-void TSkinControl::AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas,
+void TSkinControl::AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas,
                                  bool setColor) {
     if (Attached) return;
     TWinControl* control = TakeControl(skinData, formCanvas, setColor);
@@ -184,7 +183,7 @@ void TSkinControl::AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanva
     State = 1;
 }
 
-void TSkinControl::AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TWinSkinForm* form) {
+void TSkinControl::AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TSkinFormLink* form) {
     SkinData = skinData;
     FormCanvas = formCanvas;
     Handle = window;

@@ -4,9 +4,9 @@
 
 #include "WinSubClass_Internal.h"
 #include "skin_controls/WinSubClass.h"
+#include "skin_data/WindowText.h"
 #include "skin_data/SkinDraw.h"
 #include "skin_data/WinSkinData.h"
-#include "skin_forms/WinSkinForm.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ void TSkinGroupBox::DrawSkin(HDC dc, const RECT& rect) {
 
 // --- panel ---
 
-void TSkinBox::AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) {
+void TSkinBox::AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) {
     if (!TakeControl(skinData, formCanvas, setColor)) return;
     Register(form);
     TakeSkinColour();

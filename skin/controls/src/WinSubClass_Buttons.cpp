@@ -6,10 +6,10 @@
 
 #include "WinSubClass_Internal.h"
 #include "skin_controls/WinSubClass.h"
+#include "skin_data/WindowText.h"
 #include "skin_data/ImgUtil.h"
 #include "skin_data/SkinDraw.h"
 #include "skin_data/WinSkinData.h"
-#include "skin_forms/WinSkinForm.h"
 
 namespace {
 
@@ -365,7 +365,7 @@ void TSkinBitButton::DrawSkin(HDC dc, const RECT& rect) {
 
 // --- speed buttons ---
 
-void TSkinSpeedButton::AttachGraphicControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas) {
+void TSkinSpeedButton::AttachGraphicControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas) {
     auto* control = dynamic_cast<TControl*>(Owner());
     if (!control || Hooked()) return;
     SkinData = skinData;

@@ -5,7 +5,6 @@
 #include "WinSubClass_Internal.h"
 #include "skin_controls/WinSubClass.h"
 #include "skin_data/WinSkinData.h"
-#include "skin_forms/WinSkinDlg.h"
 
 namespace {
 

@@ -156,7 +156,8 @@ void TSkinComBox::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent == ListScrollSkinner) ListScrollSkinner = nullptr;
 }
 
-void TSkinComBox::AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) {
+void TSkinComBox::AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas,
+                                bool setColor) {
     if (Attached) return;
     TSkinControl::AttachControl(form, skinData, formCanvas, setColor);
     if (!Attached) return;

@@ -92,7 +92,7 @@ bool TSkinBoxH::BeforeMessage(TMessage& Message) {
     return false;
 }
 
-void TSkinObjImage::AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas,
+void TSkinObjImage::AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas,
                                   bool setColor) {
     if (Attached || !TakeControl(skinData, formCanvas, setColor)) return;
     Register(form);

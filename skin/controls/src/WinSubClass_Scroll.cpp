@@ -615,7 +615,7 @@ void TSkinWindowScrollbars::SkinChanged() {
 
 // --- TSkinScrollbar ----------------------------------------------------------------------------------
 
-void TSkinScrollbar::AttachScrollControl(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+void TSkinScrollbar::AttachScrollControl(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                                          TCanvas* formCanvas) {
     // The control is the skinner's owner.
     if (Attached || TakeControl(skinData, formCanvas, false) != control) return;
@@ -657,7 +657,7 @@ void TSkinScrollbar::AfterMessage(TMessage& m) {
 // --- TSkinScrollbarH ---------------------------------------------------------------------------------
 
 void TSkinScrollbarH::AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas,
-                                   TWinSkinForm* form) {
+                                   TSkinFormLink* form) {
     TSkinControl::AttachWindow(window, skinData, formCanvas, form);
     if (!window) return;
     CreateOverlays(nullptr, window);
@@ -686,7 +686,7 @@ TSkinScControl::~TSkinScControl() {
     Scrollbar.reset();
 }
 
-void TSkinScControl::AttachScrollBarControl(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+void TSkinScControl::AttachScrollBarControl(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                                             TCanvas* formCanvas) {
     // The control is the skinner's owner.
     if (Attached || TakeControl(skinData, formCanvas, false) != control) return;
@@ -734,7 +734,7 @@ void TSkinScControl::DrawSkin(HDC, const RECT&) {
 
 // --- TSkinListView ---------------------------------------------------------------------------------
 
-void TSkinListView::AttachScrollControl(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+void TSkinListView::AttachScrollControl(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                                         TCanvas* formCanvas) {
     if (Attached) return;
     TSkinScrollbar::AttachScrollControl(control, skinData, form, formCanvas);
@@ -746,7 +746,7 @@ void TSkinListView::AttachScrollControl(TWinControl* control, TSkinData* skinDat
 
 // --- factories -------------------------------------------------------------------------------------
 
-TSkinControl* NewScrollSkinner(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+TSkinControl* NewScrollSkinner(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                                TCanvas* formCanvas) {
     auto* skinner = new TSkinScrollbar(control);
     skinner->AttachScrollControl(control, skinData, form, formCanvas);

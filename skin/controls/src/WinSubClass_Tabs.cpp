@@ -7,10 +7,10 @@
 
 #include "WinSubClass_Internal.h"
 #include "skin_controls/WinSubClass.h"
+#include "skin_data/WindowText.h"
 #include "skin_data/ImgUtil.h"
 #include "skin_data/SkinDraw.h"
 #include "skin_data/WinSkinData.h"
-#include "skin_forms/WinSkinForm.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void TakeTurnedStrip(TBitmap& strip, TSkinData* data) {
 
 TSkinTab::TSkinTab(TComponent* AOwner) : TSkinControl(AOwner) {}
 
-void TSkinTab::AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TWinSkinForm* form) {
+void TSkinTab::AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TSkinFormLink* form) {
     TSkinControl::AttachWindow(window, skinData, formCanvas, form);
     RefreshFocusAndEnabled();
     Caption = GetWindowTextString(window);
@@ -268,7 +268,7 @@ void TSkinTab::DrawSkin(HDC dc, const RECT& rect) {
 
 // --- tab sets ---
 
-void TSkinTab31::AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool) {
+void TSkinTab31::AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas, bool) {
     auto* control = dynamic_cast<TWinControl*>(Owner());
     if (!control) return;
     Control = control;

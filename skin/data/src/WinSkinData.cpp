@@ -11,8 +11,8 @@
 #include "skin_archive/WinSkinIni.h"
 #include "skin_data/SkinDraw.h"
 #include "skin_data/SkinIniValues.h"
+#include "skin_data/SkinManagerLink.h"
 #include "skin_data/WinSkinStore.h"
-#include "skin_forms/WinSkinDlg.h"
 
 const TIdentMap SkinControlTypeIdents{
     {L"xcMainMenu", xcMainMenu},
@@ -190,7 +190,7 @@ TImageList* TSkinData::SystemMenuImages() const {
 
 TSkinData::~TSkinData() {
     ForgetSkinStrips();
-    if (SkinManager) SkinManager->RemoveSkinData(this);
+    if (TSkinManagerLink* manager = CurrentSkinManager()) manager->RemoveSkinData(this);
 }
 
 const TClassInfo* TSkinData::StaticClassInfo() {
@@ -229,27 +229,30 @@ void TSkinData::SetSkin3rd(const TStrings* value) {
     FSkin3rd->Assign(value);
 }
 
-void TSkinData::EnsureSkinManager() {
-    // Loaded creates the manager and registers this component with it.
-    if (!SkinManager) Loaded();
+TSkinManagerLink* TSkinData::EnsureSkinManager() {
+    // Loaded starts the manager and registers this component with it.
+    if (!CurrentSkinManager()) Loaded();
+    return CurrentSkinManager();
 }
 
 void TSkinData::Loaded() {
     TComponent::Loaded();
-    CreateSkinManager();
-    SkinManager->AddSkinData(this);
-    if (FSkinFormtype != sfMainform) {
-        SkinManager->Active = true;
-        ++SkinManager->ActivationCount;
-        if (auto* form = dynamic_cast<TCustomForm*>(Owner())) SkinManager->SkinWindow(form->Handle());
-        return;
-    }
-    SkinManager->InstallHook();
-    if (FActive) {
-        if (FSkinNotLoaded)
-            FActive = false;
-        else
-            SkinManager->ScheduleAction(kSkinAll, ActionDelay);
+    // Without the manager's layer linked in, the component only holds its skin.
+    if (TSkinManagerLink* manager = StartSkinManager()) {
+        manager->AddSkinData(this);
+        if (FSkinFormtype != sfMainform) {
+            manager->Active = true;
+            ++manager->ActivationCount;
+            if (auto* form = dynamic_cast<TCustomForm*>(Owner())) manager->SkinWindow(form->Handle());
+            return;
+        }
+        manager->InstallHook();
+        if (FActive) {
+            if (FSkinNotLoaded)
+                FActive = false;
+            else
+                manager->ScheduleAction(kSkinAll, ActionDelay);
+        }
     }
     if (!FSkinControls.Contains(xcMainMenu))
         FSkinControls.Exclude(xcSystemMenu);
@@ -262,19 +265,23 @@ void TSkinData::SetActive(bool value) {
     FActive = value;
     if (IsLoading()) return;
     switch (FSkinFormtype) {
-    case sfMainform:
+    case sfMainform: {
         if (value && FSkinNotLoaded) return;
-        EnsureSkinManager();
-        SkinManager->ScheduleAction(value ? kSkinAll : kUnskin, ActionDelay);
-        if (value) SkinManager->ActivationCount = 1;
-        SkinManager->ActionSkinData = this;
+        TSkinManagerLink* manager = EnsureSkinManager();
+        if (!manager) return;
+        manager->ScheduleAction(value ? kSkinAll : kUnskin, ActionDelay);
+        if (value) manager->ActivationCount = 1;
+        manager->ActionSkinData = this;
         return;
-    case sfOnlyThisForm:
-        EnsureSkinManager();
-        SkinManager->ActionSkinData = this;
+    }
+    case sfOnlyThisForm: {
+        TSkinManagerLink* manager = EnsureSkinManager();
+        if (!manager) return;
+        manager->ActionSkinData = this;
         if (value && FSkinNotLoaded) return;
-        SkinManager->ScheduleAction(value ? kSkinAll : kUnskin, ActionDelay);
+        manager->ScheduleAction(value ? kSkinAll : kUnskin, ActionDelay);
         return;
+    }
     case sfDialog:
         return;
     }
@@ -324,10 +331,11 @@ bool TSkinData::ParseSkin() {
 
 void TSkinData::ApplySkin() {
     if (IsLoading()) return;
-    EnsureSkinManager();
-    SkinManager->ActionSkinData = this;
-    SkinManager->ClearSysButtons();
-    if (SkinManager->ActivationCount == 1) SkinManager->ScheduleAction(kRefresh, ActionDelay);
+    TSkinManagerLink* manager = EnsureSkinManager();
+    if (!manager) return;
+    manager->ActionSkinData = this;
+    manager->ClearSysButtons();
+    if (manager->ActivationCount == 1) manager->ScheduleAction(kRefresh, ActionDelay);
 }
 
 void TSkinData::DoFormSkin(const String& aName, bool& DoSkin) {

@@ -6,7 +6,7 @@
 #include "skin_controls/WinSubClass.h"
 
 // A scroll-bar skinner owned by control, attached to it (AttachScrollControl).
-TSkinControl* NewScrollSkinner(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+TSkinControl* NewScrollSkinner(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                                TCanvas* formCanvas);
 // New, unattached skinners owned by owner: edit (TSkinEdit), combo box (TSkinComBox), size grip
 // (TSkinSizer), dialog background (TSkinBoxH), glyph image (TSkinObjImage in the given mode).

@@ -12,13 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "skin_controls/SkinFormLink.h"
+#include "skin_controls/SkinMessages.h"
 #include "skin_data/SkinElements.h"
 
 class TSkinData;
-class TWinSkinForm;
 class TCustomStatusBar;
 
-// Messages of the class library that skinners react to, beside those of controls.h.
+// Messages of the framework that skinners react to, beside those of controls.h.
 constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
 // Posted to a skinned tab control after its page may have changed: the form skinner walks the
@@ -42,9 +43,9 @@ public:
     ~TSkinControl() override;
 
     // Hooks a framework control (the owner) through its WindowProc. A second call does nothing.
-    virtual void AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor);
+    virtual void AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor);
     // Subclasses a bare window through GWL_WNDPROC.
-    virtual void AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TWinSkinForm* form);
+    virtual void AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TSkinFormLink* form);
     // Gives the control its colour back.
     virtual void Unskin();
     // Runs before the control's own procedure; false keeps the message from it (and from
@@ -103,7 +104,7 @@ public:
     bool Attached = false;
     // 0 created, 1 attached, 2 unskinned (panels), 6 window destroyed.
     int State = 0;
-    TWinSkinForm* SkinForm = nullptr;
+    TSkinFormLink* SkinForm = nullptr;
 
     // The skin colour as a COLORREF (system colours resolved).
     static COLORREF SkinColour(TColor colour) { return ColorToRGB(colour); }
@@ -120,7 +121,7 @@ protected:
     // With SetColor: keeps the control's colour and gives it the skin's face colour.
     void TakeSkinColour();
     // Registers with the form skinner.
-    void Register(TWinSkinForm* form);
+    void Register(TSkinFormLink* form);
     // Takes the hooks off again where that is still possible; called by the destructor and by
     // skinners that unhook early.
     void Unhook();
@@ -168,7 +169,7 @@ public:
 class TSkinBox : public TSkinControl {
 public:
     using TSkinControl::TSkinControl;
-    void AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
+    void AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
     void Unskin() override;
     void AfterMessage(TMessage&) override {}
 };
@@ -227,7 +228,7 @@ public:
 class TSkinSpeedButton : public TSkinBitButton {
 public:
     using TSkinBitButton::TSkinBitButton;
-    void AttachGraphicControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas);
+    void AttachGraphicControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas);
     bool BeforeMessage(TMessage& Message) override;
     void AfterMessage(TMessage& Message) override;
     void PaintSkin(HDC dc) override;
@@ -278,7 +279,7 @@ private:
 class TSkinTab : public TSkinControl {
 public:
     explicit TSkinTab(TComponent* AOwner);
-    void AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TWinSkinForm* form) override;
+    void AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TSkinFormLink* form) override;
     bool BeforeMessage(TMessage& Message) override;
     void AfterMessage(TMessage& Message) override;
     void DrawSkin(HDC dc, const RECT& rect) override;
@@ -309,7 +310,7 @@ private:
 class TSkinTab31 : public TSkinControl {
 public:
     using TSkinControl::TSkinControl;
-    void AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
+    void AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
     bool BeforeMessage(TMessage& Message) override;
     void DrawSkin(HDC dc, const RECT& rect) override;
     void SkinChanged() override;

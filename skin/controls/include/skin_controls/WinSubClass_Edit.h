@@ -30,7 +30,7 @@ class TSkinComBox : public TSkinControl {
 public:
     using TSkinControl::TSkinControl;
     ~TSkinComBox() override;
-    void AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
+    void AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
     void Unskin() override;
     void AfterMessage(TMessage& Message) override;
     void DrawSkin(HDC dc, const RECT& rect) override;

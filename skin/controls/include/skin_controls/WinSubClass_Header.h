@@ -41,7 +41,7 @@ public:
     using TSkinControl::TSkinControl;
     // 1: push the glyph bitmap into the control.
     int Mode = 0;
-    void AttachControl(TWinSkinForm* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
+    void AttachControl(TSkinFormLink* form, TSkinData* skinData, TCanvas* formCanvas, bool setColor) override;
     void Unskin() override;
     void SkinChanged() override;
     void PushGlyphs();

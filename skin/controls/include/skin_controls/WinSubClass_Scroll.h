@@ -142,7 +142,7 @@ protected:
 class TSkinScrollbar : public TSkinWindowScrollbars {
 public:
     using TSkinWindowScrollbars::TSkinWindowScrollbars;
-    virtual void AttachScrollControl(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+    virtual void AttachScrollControl(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                                      TCanvas* formCanvas);
     void AfterMessage(TMessage& Message) override;
 };
@@ -151,7 +151,7 @@ public:
 class TSkinScrollbarH : public TSkinWindowScrollbars {
 public:
     using TSkinWindowScrollbars::TSkinWindowScrollbars;
-    void AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TWinSkinForm* form) override;
+    void AttachWindow(HWND window, TSkinData* skinData, TCanvas* formCanvas, TSkinFormLink* form) override;
     void AfterMessage(TMessage& Message) override;
 };
 
@@ -160,7 +160,7 @@ class TSkinScControl : public TSkinControl {
 public:
     using TSkinControl::TSkinControl;
     ~TSkinScControl() override;
-    void AttachScrollBarControl(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+    void AttachScrollBarControl(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                                 TCanvas* formCanvas);
     void Unskin() override;
     void AfterMessage(TMessage& Message) override;
@@ -173,7 +173,7 @@ public:
 class TSkinListView : public TSkinScrollbar {
 public:
     using TSkinScrollbar::TSkinScrollbar;
-    void AttachScrollControl(TWinControl* control, TSkinData* skinData, TWinSkinForm* form,
+    void AttachScrollControl(TWinControl* control, TSkinData* skinData, TSkinFormLink* form,
                              TCanvas* formCanvas) override;
     // Owned by the list view skinner's owner.
     TSkinHeader* Header = nullptr;

@@ -17,6 +17,7 @@
 #include "skin_data/SkinElements.h"
 
 class TSkinStore;
+class TSkinManagerLink;
 class TSkinReader;
 class TQuickIni;
 class TByteStream;
@@ -199,7 +200,7 @@ private:
     void SetFrameCounts(TBuildContext& c);
     void BuildComboStrip();
     void SetDefaultSkin3rd();
-    void EnsureSkinManager();
+    TSkinManagerLink* EnsureSkinManager();
 
     bool FActive = false;
     int FDisableTag = 99;

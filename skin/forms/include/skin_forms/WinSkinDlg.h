@@ -11,29 +11,21 @@
 #include <memory>
 #include <vector>
 
+#include "skin_controls/SkinMessages.h"
 #include "skin_data/SkinDraw.h"
+#include "skin_data/SkinManagerLink.h"
 
 class TSkinData;
 class TWinSkinForm;    // the form skinner (WinSkinForm.h)
 class TWinSkinPopMenu; // the popup-menu skinner
-
-// Private window messages of the skin engine, sent or posted to top-level windows or controls that
-// the engine subclasses. 0x3505 is not used.
-constexpr UINT SKM_RESKIN = 0x3401;        // a framework form's WindowProc re-applies the skin
-constexpr UINT SKM_NCREPAINT = 0x3502;     // the form skinner repaints the non-client area
-constexpr UINT SKM_SKINNOW = 0x3503;       // posted (0, 1000) once a window's skinner exists: skin it now
-constexpr UINT SKM_ISSKINNED = 0x3504;     // answered 1 by every window the engine subclasses
-constexpr UINT SKM_SKINENABLE = 0x3506;    // control skinners: wParam > 0 on, 0 off
-constexpr UINT SKM_BUTTONACTION = 0x3514;  // caption button with an action of no built-in meaning
-constexpr UINT SKM_BUTTONVISIBLE = 0x3515; // asked for a caption button: an answer > 0 shows it
-constexpr UINT SKM_CHECKREPAINT = 0xB0D0;  // check-box and radio-button skinners repaint
 
 // The skin actions the action timer carries out.
 enum TSkinAction : int { saSkinAll = 1, saUnskin = 2, saRefresh = 3, saPurge = 6 };
 
 using THookHandle = TOwnedHandle<HHOOK, UnhookWindowsHookEx>;
 
-class TSkinManage : public TObject {
+// Active, ActivationCount and ActionSkinData come with the link that the skin component uses.
+class TSkinManage : public TObject, public TSkinManagerLink {
 public:
     TSkinManage();
     ~TSkinManage() override;
@@ -42,7 +34,7 @@ public:
 
     // The CBT hook of the calling thread; one hook serves every skin component, so a second
     // install keeps the first.
-    void InstallHook();
+    void InstallHook() override;
     HHOOK HookHandle() const { return FHook.Get(); }
     // Takes the hook out while the framework makes a window's child windows on the hook's thread,
     // and puts it back after: the hook skins none of them (no size grip, no popup menu, no
@@ -51,21 +43,21 @@ public:
     void ResumeHook();
 
     // Registers a skin component; the first main-form one becomes the main skin data.
-    void AddSkinData(TSkinData* data);
+    void AddSkinData(TSkinData* data) override;
     // Forgets a component being destroyed, also as the main or action skin data.
-    void RemoveSkinData(TSkinData* data);
+    void RemoveSkinData(TSkinData* data) override;
     const std::vector<TSkinData*>& SkinDataList() const { return FSkinData; }
 
     // Stores the action for the action timer and starts it, unless no window has been activated
     // yet: then skin all and unskin only switch Active at once.
-    void ScheduleAction(int action, unsigned interval);
+    void ScheduleAction(int action, unsigned interval) override;
     // The action timer's tick: carries out the pending action for the action skin data, then
     // tells that component (OnSkinChanged) and forgets it.
     void TimerAction(TObject* Sender);
     TTimer* ActionTimer() const { return FActionTimer.get(); }
 
     // Decides and skins one top-level window; true when a skinner was made for it.
-    bool SkinWindow(HWND window);
+    bool SkinWindow(HWND window) override;
     // A hidden top-level window about to be shown normally, which activates it: skinned now as its
     // activation would skin it, and its controls and frame done too, so that it first shows skinned.
     void SkinBeforeShow(HWND window);
@@ -89,7 +81,7 @@ public:
     // Frees the skinners whose windows are gone.
     void PurgeForms();
     // Frees the caption-button objects of the windows skinned with the action skin data.
-    void ClearSysButtons();
+    void ClearSysButtons() override;
     void SetMDIMaximized(bool maximized);
     // Child windows were made inside a top-level window (nullptr: any of them) after its controls
     // were walked: a page or a panel shown for the first time, in any container. Its skinner walks
@@ -107,12 +99,8 @@ public:
     void MarkPopupMenus();
     void FreePopupMenus();
 
-    // Skinning is on; when off, the hook and SkinWindow do nothing.
-    bool Active = false;
     // True only while the skin-all action walks the forms: lets SkinWindow skin child windows.
     bool Bulk = false;
-    // 0 until the first window activation; see ScheduleAction and TSkinData::ApplySkin.
-    int ActivationCount = 0;
     // The popup menu about to open: 0 context menu, 1 menu-bar popup, 2 window (system) menu.
     int PopupMode = 0;
     bool MDIMaximized = false;
@@ -120,8 +108,6 @@ public:
     TCustomForm* MDIFrameForm = nullptr;
     // TSkinAction values; 0 when none is pending.
     int PendingAction = 0;
-    // The component whose action is pending; nullptr after each action.
-    TSkinData* ActionSkinData = nullptr;
     // The first registered main-form component; nullptr when there is none.
     TSkinData* MainSkinData = nullptr;
 

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "skin_controls/SkinFormLink.h"
 #include "skin_data/SkinElements.h"
+#include "skin_data/WindowText.h"
 
 // Posted by a skinned window to itself when a child window was made after its controls were
 // walked: the walk runs again for the controls that have a window now.
@@ -169,7 +171,8 @@ enum TSkinFormState : int {
     fsGone = 6 // the window was destroyed: the manager frees the skinner
 };
 
-class TWinSkinForm : public TComponent {
+// Form, HotControlSkinner and SkinChanging come with the link that its control skinners use.
+class TWinSkinForm : public TComponent, public TSkinFormLink {
     DECLARE_PUBLISHED
 public:
     // owner: the framework form of the window, or nullptr for a plain window.
@@ -280,20 +283,20 @@ public:
 
     // --- the control walk and the control skinners (WinSkinForm_Walk.cpp) ---
     // Walks the controls the component owns and attaches a skinner to each that may have one.
-    void SkinComponents(TComponent* component);
+    void SkinComponents(TComponent* component) override;
     // Chooses and attaches the skinner of one control.
     void SkinComponent(TComponent* component, TComponent* walkedOwner);
     // Applies the Skin3rd kind of a class (upper-case name); true when the class is listed.
     bool SkinByKind(const String& className, TComponent* component);
     bool NeedsScrollSkinner(TComponent* component);
-    bool IsSkinned(TComponent* component);
+    bool IsSkinned(TComponent* component) override;
     // The child windows of a window that is no framework form.
     void SkinChildWindows();
     void SkinChildWindow(HWND child);
     TSkinControl* FindSkinControl(HWND window) const;
     // True when already listed; otherwise lists it and answers false.
-    bool AddSkinControl(TSkinControl* skinner);
-    void RemoveSkinControl(TSkinControl* skinner);
+    bool AddSkinControl(TSkinControl* skinner) override;
+    void RemoveSkinControl(TSkinControl* skinner) override;
     // Frees the skinners whose control's window is gone.
     void PurgeSkinControls();
     // Unskins and frees every skinner.
@@ -356,7 +359,6 @@ public:
     TNCObject* HotObject = nullptr; // not owned
     bool RegionSet = false;
     HRGN Region = nullptr; // belongs to the window once set
-    TCustomForm* Form = nullptr;
     HWND Window = nullptr;
     TSkinData* SkinData = nullptr;
     std::unique_ptr<TWinSkinMenu> MenuBar; // nullptr without a menu bar
@@ -374,11 +376,7 @@ public:
     std::uint8_t BoxFlags = 0;
     std::uint8_t ShowState = ssNormal;
     int State = fsHooked;
-    TSkinControl* HotControlSkinner = nullptr; // not owned
-    bool ControlWalkPosted = false;            // SKM_SKINCONTROLS is on its way
-    // Reskin runs: the controls and the frame leave their repaint to the one of the whole window
-    // at its end.
-    bool SkinChanging = false;
+    bool ControlWalkPosted = false; // SKM_SKINCONTROLS is on its way
 
 private:
     void CreateCaptionFont();
@@ -435,17 +433,3 @@ void DrawMenuItemText(TWinSkinForm* skinForm, TMenuItem* item, TCanvas* canvas, 
 // A framework item standing for item id of a Windows menu (caption, enabled, checked); the caller
 // owns it.
 std::unique_ptr<TMenuItem> MenuItemFromHandle(HMENU menu, UINT id);
-
-// ===================================================================================================
-// Window texts
-// ===================================================================================================
-
-// A window's text: on NT platforms through GetWindowTextW, otherwise WM_GETTEXT (up to 1000
-// bytes) in the ANSI code page.
-std::wstring GetWindowTextString(HWND window);
-// A window's text through WM_GETTEXT, at most 1000 characters, in the ANSI code page.
-std::string GetWindowTextByMessage(HWND window);
-// A window's class name (GetClassNameA, at most 100 characters).
-std::string GetWindowClassString(HWND window);
-// Invalidates the whole window (erasing) and updates it at once.
-void RepaintWindow(HWND window);

@@ -1,4 +1,4 @@
-#include "skin_forms/WinSkinForm.h"
+#include "skin_data/WindowText.h"
 
 #include <vector>
 
