@@ -28,7 +28,7 @@ std::string LowerAscii(std::string text) {
 void CreateSkinManager() {
     if (SkinManager) return;
     SkinManager = std::make_unique<TSkinManage>();
-    // Freed at the end of the program, before the framework's own objects go.
+    // Freed as the process ends, after EndProgram has freed the forms that it skins.
     static const bool finalisation = std::atexit(FreeSkinManager) == 0;
     (void)finalisation;
 }
