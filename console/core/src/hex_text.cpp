@@ -38,9 +38,10 @@ std::string Utf8(std::wstring_view text) {
 }
 
 std::wstring ConvertErrorText(std::wstring_view digits) {
-    std::wstring text = L"$";
+    std::wstring text = L"'$";
     text += digits;
-    return QuotedText(text) + L" is not a valid integer value";
+    text += L"' is not a valid integer value";
+    return text;
 }
 
 // Texts up to this length are quoted whole; longer ones by their first ExcerptChars characters.
