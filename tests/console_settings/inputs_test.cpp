@@ -95,6 +95,8 @@ const std::wstring PastedHex = std::wstring(4096, L'3') + L"4";
 const std::wstring LongDecimal = std::wstring(4096, L'9');
 const std::wstring BlanksBefore256 = std::wstring(1000, L' ') + L"256";
 const std::wstring LongHexByte = std::wstring(5000, L'0') + L"100";
+// A character of two UTF-16 units where the excerpt ends: both stay out.
+const std::wstring PairAtTheCut = std::wstring(31, L'3') + L"\U0001F600" + std::wstring(20, L'3');
 
 std::wstring Excerpt(const std::wstring& text) {
     return L"'" + text.substr(0, 32) + L"...' (" + std::to_wstring(text.size()) + L" characters)";
@@ -170,6 +172,11 @@ const RefusedCase refusedCases[] = {
      {L"Edit29", LongDecimal.c_str()},
      &TForm1::Button30Click,
      Excerpt(LongDecimal) + L" is not a valid integer value"},
+    {"SuffixPairAtTheCut",
+     {L"Edit46", PairAtTheCut.c_str()},
+     &TForm1::Button50Click,
+     L"'" + std::wstring(31, L'3') +
+         L"...' (53 characters) is not a valid hex byte text (pairs of hex digits)"},
     {"RfPowerAboveByteAfterBlanks",
      {L"Edit52", BlanksBefore256.c_str()},
      &TForm1::Button62Click,
