@@ -93,8 +93,9 @@ constexpr core::ReplyReportRow UsbSerialSwitch{.success = L"USB mode switch sett
 // The baud list's items in the order of their codes 00 .. 04.
 constexpr std::wstring_view BaudRates[] = {L"9600", L"19200", L"38400", L"57600", L"115200"};
 
+// A box may hold a whole paste: the message quotes only its start.
 [[noreturn]] void Refuse(const String& text, const wchar_t* what) {
-    throw EConvertError(L"'" + text + L"' is not a valid " + what);
+    throw EConvertError(core::QuotedText(text) + L" is not a valid " + what);
 }
 
 // A box read as a decimal number that the command sends as one byte. Text that is no number gets

@@ -58,6 +58,8 @@ constexpr std::wstring_view NoCardText = L"The card is not exist..!   ";
 constexpr std::wstring_view NoTagFrameText = L"The reply is no tag frame: ";
 constexpr std::wstring_view EpcLineText = L"the epc is: ";
 constexpr std::wstring_view WriteSuccessText = L"Write Card Success,The card number is : ";
+constexpr std::wstring_view InventoryFailureText = L"Read card number False   ";
+constexpr std::wstring_view WriteFailureText = L"Write Card False   ";
 constexpr std::wstring_view AutomaticCaption = L"Automatic card";
 constexpr std::wstring_view StopCaption = L"Stop card";
 
@@ -159,12 +161,25 @@ std::optional<String> AccessPassword(const String& text) {
 constexpr std::wstring_view PasswordRefusal =
     L"The access password must be 4 bytes (8 hex digits), nothing written   ";
 
+// A reply whose reader status is not success is no success, whatever module reply its data still
+// holds: it is reported as every page reports such a reply, with the page's own texts. Then, as
+// after every exchange of the module, ReplyHex is the module's reply. False when it failed.
+bool ModuleReplyAfterSuccess(TForm1& form, std::wstring_view failure) {
+    const core::ReplyReport report = core::StandardReplyReport(
+        ReplyHex, form.TimeStamp(),
+        {.noData = core::NoDataReceiveText, .failure = failure, .otherStatus = core::CheckSumErrorText});
+    if (report.kind != core::ReplyKind::Success)
+        for (const std::wstring& line : report.lines) form.AddLog(line);
+    ReplyHex = core::ReplyDataField(ReplyHex);
+    return report.kind == core::ReplyKind::Success;
+}
+
 // Sends the inventory and replaces ReplyHex with the module's reply. Logs why there is no tag
 // and gives nothing then; the no-card line of the write ends without a line break.
 std::optional<InventoryTag> InventoryOneTag(TForm1& form, bool noCardLineEnd) {
     form.SendUHF(String(InventoryFrame));
     form.Delay(500);
-    ReplyHex = core::ReplyDataField(ReplyHex);
+    if (!ModuleReplyAfterSuccess(form, InventoryFailureText)) return std::nullopt;
     const String stamp = form.TimeStamp();
     if (ReplyHex.empty()) {
         form.AddLog(String(core::NoDataReceiveText) + stamp + String(core::LineEnd));
@@ -270,7 +285,7 @@ void TForm1::Button66Click(TObject*) {
 
     SendUHF(WriteFrame(*password, tag->storedCrc, epc));
     Delay(500);
-    ReplyHex = core::ReplyDataField(ReplyHex);
+    if (!ModuleReplyAfterSuccess(*this, WriteFailureText)) return;
     if (ReplyHex.empty()) {
         AddLog(String(core::NoDataReceiveText) + TimeStamp() + String(core::LineEnd));
         return;

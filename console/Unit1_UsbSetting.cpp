@@ -143,7 +143,7 @@ String CustomLengthCode(const String& countText) {
     if (countText == L"00") return L"01";
     const int count = StrToInt(countText);
     if (count < 0 || count > MaxCustomLength)
-        throw EConvertError(L"'" + countText + L"' is not a valid byte count (0 to 127)");
+        throw EConvertError(core::QuotedText(countText) + L" is not a valid byte count (0 to 127)");
     return core::HexByteText(static_cast<std::uint32_t>(0x80 + count));
 }
 

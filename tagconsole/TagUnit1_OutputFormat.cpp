@@ -72,7 +72,7 @@ String Flag(bool on) {
 String ByteBox(const TEdit* box, const wchar_t* role) {
     const String text = Trim(box->Text());
     if (text.size() != 2 || core::HexFilter(text).size() != 2)
-        throw EConvertError(L"'" + box->Text() + L"' is not a valid " + role +
+        throw EConvertError(core::QuotedText(box->Text()) + L" is not a valid " + role +
                             L": type two hex digits (00 to FF)");
     return text;
 }

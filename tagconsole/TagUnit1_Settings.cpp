@@ -193,8 +193,9 @@ String TForm1::GetAscii(const String& text) const {
 void TForm1::Button41Click(TObject*) {
     const String name = GetAscii(Edit29->Text());
     if (name.size() / 2 > LongestBluetoothName)
-        throw Exception(L"The Bluetooth name '" + Edit29->Text() + L"' is too long: at most " +
-                        IntToStr(static_cast<int>(LongestBluetoothName)) + L" bytes fit one command");
+        throw Exception(L"The Bluetooth name " + core::QuotedText(Edit29->Text()) +
+                        L" is too long: at most " + IntToStr(static_cast<int>(LongestBluetoothName)) +
+                        L" bytes fit one command");
     SendAndReport(L"88" + name, 300, SetBluetoothName);
 }
 

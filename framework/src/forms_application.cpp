@@ -246,8 +246,47 @@ void TApplication::HandleException(TObject*) {
     ShowException(text);
 }
 
+namespace {
+
+// A report box is as tall as its text and as wide as its longest line, and it blocks the program
+// until it is closed: a message of thousands of lines would open beyond the screen, where nobody can
+// close it. So the box shows at most this many lines of at most this many characters each.
+constexpr size_t ReportLines = 10;
+constexpr size_t ReportLineChars = 160;
+constexpr std::wstring_view ReportEllipsis = L"...";
+
+String BoundedReportText(const String& message) {
+    String text;
+    size_t lines = 0;
+    size_t at = 0;
+    for (;;) {
+        size_t end = message.find_first_of(L"\r\n", at);
+        if (end == String::npos) end = message.size();
+        if (lines > 0) text += L"\r\n";
+        if (lines + 1 == ReportLines && end != message.size()) {
+            text += ReportEllipsis;
+            break;
+        }
+        if (end - at > ReportLineChars) {
+            size_t cut = at + ReportLineChars - ReportEllipsis.size();
+            if (IS_HIGH_SURROGATE(message[cut - 1])) --cut;
+            text.append(message, at, cut - at);
+            text += ReportEllipsis;
+        } else {
+            text.append(message, at, end - at);
+        }
+        ++lines;
+        if (end == message.size()) break;
+        // "\r\n" is one line break.
+        at = end + (message.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+    }
+    return text;
+}
+
+} // namespace
+
 void TApplication::ShowException(const String& message) {
-    String text = message;
+    String text = BoundedReportText(message);
     if (!text.empty() && text.back() > L'.') text += L'.';
     try {
         if (reporter_) {

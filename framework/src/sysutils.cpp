@@ -63,8 +63,19 @@ bool ParseInteger(const String& text, long long& value, long long minValue, long
     return true;
 }
 
+// The text as the message quotes it: whole when short, else its start, an ellipsis and its length.
+// A box can hold megabytes; a message that quoted them all would fill no screen.
+String QuotedText(const String& text) {
+    constexpr size_t quotedWhole = 40;
+    constexpr size_t excerpt = 32;
+    if (text.size() <= quotedWhole) return L"'" + text + L"'";
+    size_t cut = excerpt;
+    if (IS_HIGH_SURROGATE(text[cut - 1])) --cut;
+    return L"'" + text.substr(0, cut) + L"...' (" + std::to_wstring(text.size()) + L" characters)";
+}
+
 [[noreturn]] void InvalidInteger(const String& text) {
-    throw EConvertError(L"'" + text + L"' is not a valid integer value");
+    throw EConvertError(QuotedText(text) + L" is not a valid integer value");
 }
 
 bool IsAsciiLower(wchar_t c) {

@@ -89,6 +89,19 @@ TEST_F(Choices, ABaudRateOutsideTheListSendsTheBareCommand) {
                                                   L"输入参数或者输入命令格式错误....")));
 }
 
+// What a paste gone wrong leaves in a box: the refusal quotes its start, an ellipsis and its length.
+// (Long enough to be cut; Wine's edit window takes megabytes only very slowly.)
+const std::wstring PastedHex = std::wstring(4096, L'3') + L"4";
+const std::wstring LongDecimal = std::wstring(4096, L'9');
+const std::wstring BlanksBefore256 = std::wstring(1000, L' ') + L"256";
+const std::wstring LongHexByte = std::wstring(5000, L'0') + L"100";
+// A character of two UTF-16 units where the excerpt ends: both stay out.
+const std::wstring PairAtTheCut = std::wstring(31, L'3') + L"\U0001F600" + std::wstring(20, L'3');
+
+std::wstring Excerpt(const std::wstring& text) {
+    return L"'" + text.substr(0, 32) + L"...' (" + std::to_wstring(text.size()) + L" characters)";
+}
+
 struct RefusedCase {
     const char* name;
     Box box;
@@ -151,6 +164,27 @@ const RefusedCase refusedCases[] = {
      {L"Edit45", L"0x32"},
      &TForm1::Button50Click,
      L"'0x32' is not a valid hex byte text (pairs of hex digits)"},
+    {"PrefixPaste",
+     {L"Edit25", PastedHex.c_str()},
+     &TForm1::Button43Click,
+     Excerpt(PastedHex) + L" is not a valid hex byte text (pairs of hex digits)"},
+    {"IntervalLongNumber",
+     {L"Edit29", LongDecimal.c_str()},
+     &TForm1::Button30Click,
+     Excerpt(LongDecimal) + L" is not a valid integer value"},
+    {"SuffixPairAtTheCut",
+     {L"Edit46", PairAtTheCut.c_str()},
+     &TForm1::Button50Click,
+     L"'" + std::wstring(31, L'3') +
+         L"...' (53 characters) is not a valid hex byte text (pairs of hex digits)"},
+    {"RfPowerAboveByteAfterBlanks",
+     {L"Edit52", BlanksBefore256.c_str()},
+     &TForm1::Button62Click,
+     Excerpt(BlanksBefore256) + L" is not a valid byte value (0 to 255)"},
+    {"PulseLongHex",
+     {L"Edit42", LongHexByte.c_str()},
+     &TForm1::Button60Click,
+     Excerpt(LongHexByte) + L" is not a valid hex byte value (00 to FF)"},
 };
 
 class Refused : public SettingsTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -194,7 +228,10 @@ TEST_P(RefusedCount, SendsNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(CustomLength, RefusedCount,
                          ::testing::Values(CountCase{L"128", L"'128' is not a valid byte count (0 to 127)"},
                                            CountCase{L"-1", L"'-1' is not a valid byte count (0 to 127)"},
-                                           CountCase{L"ten", L"'ten' is not a valid integer value"}));
+                                           CountCase{L"ten", L"'ten' is not a valid integer value"},
+                                           CountCase{BlanksBefore256.c_str(),
+                                                     Excerpt(BlanksBefore256) +
+                                                         L" is not a valid byte count (0 to 127)"}));
 
 TEST_F(Choices, ACountIsReadOnlyForTheCustomLength) {
     form().Edit64->SetText(L"ten");
@@ -207,6 +244,15 @@ TEST_F(Choices, ARefusalFromAClickIsShownByTheApplication) {
     SendMessageW(reinterpret_cast<HWND>(form().Button30->Handle()), BM_CLICK, 0, 0);
     ASSERT_EQ(ReportedExceptions().size(), 1u);
     EXPECT_EQ(ReportedExceptions()[0], L"'256' is not a valid byte value (0 to 255)");
+    EXPECT_EQ(reader().FrameCount(), 0);
+}
+
+TEST_F(Choices, APasteClickedIsRefusedWithItsStart) {
+    SetBox(L"Edit44", PastedHex.c_str());
+    Click(L"Button50");
+    ASSERT_EQ(ReportedExceptions().size(), 1u);
+    EXPECT_EQ(ReportedExceptions()[0],
+              Excerpt(PastedHex) + L" is not a valid hex byte text (pairs of hex digits)");
     EXPECT_EQ(reader().FrameCount(), 0);
 }
 

@@ -111,8 +111,14 @@ const NoTagCase noTagCases[] = {
     {"NothingRead", "silence", {NoData}},
     // A length byte that claims more than the reader sent: a truncated reply is no reply either.
     {"ReplyLongerThanItsFrame", "oversize F0", {NoData}},
-    // A failure reply leaves only its reason code where the module frame would be.
-    {"ReaderFailure", "force ce reason 85", {L"The reply is no tag frame: 85   {t}\r\n"}},
+    // Whatever the data holds, a reply whose reader status is no success is reported as such.
+    {"ReaderFailure",
+     "force ce reason 85",
+     {L"Read card number False   {t}", L"输入参数或者输入命令格式错误....\r\n"}},
+    // The module's reply kept behind a failure status: its first byte is no reason the table knows.
+    {"FailureStatusModuleReplyKept", "force ce status 01", {L"Read card number False   {t}", L"\r\n"}},
+    {"LostPacketStatus", "force ce status 02", {L"check sum error.....   {t}\r\n"}},
+    {"UnknownStatus", "force ce status FF", {L"check sum error.....   {t}\r\n"}},
     // A reader reply whose data ends inside the module frame's header.
     {"ReplyCutShort", "answer AA000500BB0222009EBB", {L"The reply is no tag frame: BB022200   {t}\r\n"}},
 };

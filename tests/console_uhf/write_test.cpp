@@ -4,6 +4,11 @@
 
 #include <framework/sysutils.h>
 
+#include <windows.h>
+
+#include <string>
+#include <thread>
+
 namespace {
 
 const std::wstring Success = L"Write Card Success,The card number is : ";
@@ -151,6 +156,69 @@ TEST_F(Write, KeepsTheCarryOutOfTheTopByteThenRefusesTheOddLength) {
                      L"The EPC number must be whole words (a multiple of 4 hex digits), nothing written   "
                      L"{t}\r\n"}));
 }
+
+// The reader's status byte of the write's reply alone forced, the module's reply kept: a watcher
+// forces it once the select has gone out, while the reader holds back every reply long enough.
+class StatusOfTheWrite {
+public:
+    explicit StatusOfTheWrite(const std::string& status) {
+        SimulatedReader& reader = SimulatedReader::Instance();
+        const int selectSent = expected_ = reader.FrameCount() + 2;
+        reader.Control("delay 1500 always");
+        watcher_ = std::thread([this, &reader, selectSent, status] {
+            const double deadline = NowMs() + 60000;
+            while (reader.FrameCount() < selectSent && NowMs() < deadline) Sleep(1);
+            reader.Control(("force ce status " + status).c_str());
+            framesWhenForced_ = reader.FrameCount();
+        });
+    }
+    ~StatusOfTheWrite() {
+        if (watcher_.joinable()) watcher_.join();
+    }
+    StatusOfTheWrite(const StatusOfTheWrite&) = delete;
+    StatusOfTheWrite& operator=(const StatusOfTheWrite&) = delete;
+
+    // True when the forcing came after the select and before the write.
+    bool CameInTime() {
+        watcher_.join();
+        return framesWhenForced_ == expected_;
+    }
+
+private:
+    std::thread watcher_;
+    int expected_ = 0;
+    int framesWhenForced_ = -1;
+};
+
+struct WriteStatusCase {
+    const char* name;
+    const char* status;
+    std::vector<std::wstring> log;
+};
+
+const WriteStatusCase writeStatusCases[] = {
+    // The first data byte stands where a reason would: the table has no text for it.
+    {"Failure", "01", {L"Write Card False   {t}", L"\r\n"}},
+    {"Other", "FF", {L"check sum error.....   {t}\r\n"}},
+};
+
+class WriteStatus : public UhfTest, public ::testing::WithParamInterface<WriteStatusCase> {};
+
+TEST_P(WriteStatus, IsNoSuccessWhateverTheModuleSays) {
+    const int before = reader().FrameCount();
+    StatusOfTheWrite forced(GetParam().status);
+    Run(&TForm1::Button66Click);
+    ASSERT_TRUE(forced.CameInTime());
+    EXPECT_EQ(reader().FrameCount(), before + 3);
+    EXPECT_EQ(LogText(), ExpectedLog(GetParam().log));
+    // The number is written again by the next pass.
+    EXPECT_EQ(form().Edit54->Text(), FirstNumber);
+    EXPECT_EQ(form().epcbuf->Text(), L"epcbuf");
+    EXPECT_TRUE(ReportedExceptions().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(UhfPage, WriteStatus, ::testing::ValuesIn(writeStatusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

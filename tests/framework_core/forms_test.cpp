@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cwchar>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -234,6 +235,83 @@ TEST_F(Gui, AnExceptionInAnEventReachesTheReportAndTheProgramGoesOn) {
     WaitMessagesFor(10000, [&] { return ticks >= 5; });
     EXPECT_EQ(report.Texts,
               (std::vector<String>{L"'abc' is not a valid integer value.", L"Done!", L"plain."}));
+}
+
+String Repeated(const String& text, size_t times) {
+    String out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST_F(Gui, TheReportShowsAtMostTenLinesOfAtMost160Characters) {
+    const String long160 = Repeated(L"0123456789", 16);
+    const String cut = long160.substr(0, 157) + L"...";
+    // A character of two UTF-16 units where the line is cut: both go, not one.
+    const String pairAtCut = String(156, L'x') + L"\U0001F600" + L"yyyy";
+    struct Case {
+        const char* what;
+        String message;
+        String shown;
+    };
+    const Case cases[] = {
+        {"short lines", L"first\r\nsecond\nthird\rfourth", L"first\r\nsecond\r\nthird\r\nfourth."},
+        {"a line of 160", long160, long160 + L"."},
+        {"a line of 161", long160 + L"X", cut},
+        {"one line of a megabyte", Repeated(L"0123456789ABCDEF", 65536),
+         Repeated(L"0123456789ABCDEF", 10).substr(0, 157) + L"..."},
+        {"a pair at the cut", pairAtCut, String(156, L'x') + L"..."},
+        {"ten lines", Repeated(L"line\n", 9) + L"last", Repeated(L"line\r\n", 9) + L"last."},
+        {"eleven lines", Repeated(L"line\n", 10) + L"last", Repeated(L"line\r\n", 9) + L"..."},
+        {"a hundred thousand empty lines", Repeated(L"\r\n", 100000), Repeated(L"\r\n", 9) + L"..."},
+    };
+    for (const Case& c : cases) {
+        ReportRecorder report;
+        Application->ShowException(c.message);
+        EXPECT_EQ(report.Texts, std::vector<String>{c.shown}) << c.what;
+    }
+}
+
+// The report's own box, as the operator gets it: found among the program's windows while it is up,
+// measured and closed.
+TEST_F(Gui, TheReportBoxOfAHugeMessageOpensOnTheScreen) {
+    const TExceptionReporter previous = Application->SetExceptionReporter(nullptr);
+    RECT box{};
+    bool seen = false;
+    HWND found = nullptr;
+    const ULONGLONG start = GetTickCount64();
+    TTimer look(nullptr);
+    look.SetInterval(20);
+    look.OnTimer = [&](TObject*) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM out) {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (!IsWindowVisible(window) || wcscmp(name, L"#32770") != 0) return TRUE;
+                *reinterpret_cast<HWND*>(out) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (found && !seen) {
+            seen = true;
+            GetWindowRect(found, &box);
+            PostMessageW(found, WM_COMMAND, IDOK, 0);
+        } else if (!seen && GetTickCount64() - start > 60000) {
+            PostQuitMessage(0); // the box never showed: end its loop, the test fails
+        }
+    };
+    // Hex pasted with blanks, quoted whole: the box would wrap it into thousands of lines.
+    Application->ShowException(L"'" + Repeated(L"33 ", 100000) + L"' is not a valid hex byte text");
+    look.SetEnabled(false);
+    Application->SetExceptionReporter(previous);
+
+    ASSERT_TRUE(seen);
+    RECT screen{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+    EXPECT_GE(box.left, screen.left);
+    EXPECT_GE(box.top, screen.top);
+    EXPECT_LE(box.right, screen.right);
+    EXPECT_LE(box.bottom, screen.bottom);
 }
 
 TEST_F(Gui, AStartUpThatThrowsIsReportedWhateverItThrows) {

@@ -42,6 +42,36 @@ TEST(StrToInt, RejectsWhatIsNoNumberWithTheClassicText) {
     EXPECT_EQ(StrToIntDef(L"$10", -9), 16);
 }
 
+// A box can hold a whole paste: the message quotes its start, an ellipsis and its length.
+TEST(StrToInt, QuotesOnlyTheStartOfALongText) {
+    const String forty = L"1234567890123456789012345678901234567890";
+    const String smile = L"\U0001F600";
+    struct Case {
+        const char* what;
+        String text;
+        String quoted;
+    } cases[] = {
+        {"forty characters, whole", forty + L"", L"'" + forty + L"'"},
+        {"forty-one", forty + L"x", L"'" + forty.substr(0, 32) + L"...' (41 characters)"},
+        {"a megabyte", String(1 << 20, L'7') + L"x", L"'" + String(32, L'7') + L"...' (1048577 characters)"},
+        {"a pair across the cut", String(31, L'a') + smile + String(20, L'b'),
+         L"'" + String(31, L'a') + L"...' (53 characters)"},
+        {"a pair before the cut", String(30, L'a') + smile + String(20, L'b'),
+         L"'" + String(30, L'a') + smile + L"...' (52 characters)"},
+    };
+    for (const auto& c : cases) {
+        for (auto convert :
+             {+[](const String& t) { StrToInt(t); }, +[](const String& t) { StrToInt64(t); }}) {
+            try {
+                convert(c.text);
+                ADD_FAILURE() << "no error: " << c.what;
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), c.quoted + L" is not a valid integer value") << c.what;
+            }
+        }
+    }
+}
+
 TEST(IntToHex, PadsAndUsesUpperCase) {
     struct Case {
         long long value;

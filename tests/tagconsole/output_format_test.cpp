@@ -148,6 +148,16 @@ TEST_P(RefusedBox, SendsNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(OutputFormat, RefusedBox, ::testing::ValuesIn(refusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OutputFormatSet, APasteIsQuotedByItsStartAndLength) {
+    form().Edit45->SetText(String(4096, L'3'));
+    Click(&TForm1::Button24Click);
+    EXPECT_EQ(reader().FrameCount(), 0);
+    ASSERT_EQ(ReportedExceptions().size(), 1u);
+    EXPECT_EQ(ReportedExceptions()[0], L"'" + String(32, L'3') +
+                                           L"...' (4096 characters) is not a valid suffix byte: type two "
+                                           L"hex digits (00 to FF)");
+}
+
 using OutputFormatRead = TagConsoleTest;
 
 TEST_F(OutputFormatRead, ACodeOutsideTheTableShowsNoWords) {

@@ -188,6 +188,15 @@ TEST_F(Bluetooth, ANameLongerThanOneFrameIsRefused) {
     EXPECT_EQ(reader().FrameCount(), 1);
     ASSERT_EQ(ReportedExceptions().size(), 1u);
     EXPECT_NE(ReportedExceptions()[0].find(L"too long"), String::npos) << ReportedExceptions()[0];
+
+    // A paste is named by its start and length.
+    form().Edit29->SetText(String(4096, L'B'));
+    Click(&TForm1::Button41Click);
+    EXPECT_EQ(reader().FrameCount(), 1);
+    ASSERT_EQ(ReportedExceptions().size(), 2u);
+    EXPECT_EQ(ReportedExceptions()[1], L"The Bluetooth name '" + String(32, L'B') +
+                                           L"...' (4096 characters) is too long: at most 249 bytes fit "
+                                           L"one command.");
 }
 
 using Version = TagConsoleTest;

@@ -44,6 +44,10 @@ std::wstring ConvertErrorText(std::wstring_view digits) {
     return text;
 }
 
+// Texts up to this length are quoted whole; longer ones by their first ExcerptChars characters.
+constexpr std::size_t QuotedWholeChars = 40;
+constexpr std::size_t ExcerptChars = 32;
+
 unsigned DigitValue(wchar_t c) noexcept {
     if (c >= L'0' && c <= L'9') return static_cast<unsigned>(c - L'0');
     if (c >= L'a' && c <= L'f') return static_cast<unsigned>(c - L'a' + 10);
@@ -51,6 +55,15 @@ unsigned DigitValue(wchar_t c) noexcept {
 }
 
 } // namespace
+
+std::wstring QuotedText(std::wstring_view text) {
+    if (text.size() <= QuotedWholeChars) return L"'" + std::wstring(text) + L"'";
+    std::size_t cut = ExcerptChars;
+    // Half a surrogate pair would show as a broken character.
+    if (text[cut - 1] >= 0xD800 && text[cut - 1] < 0xDC00) --cut;
+    return L"'" + std::wstring(text.substr(0, cut)) + L"...' (" + std::to_wstring(text.size()) +
+           L" characters)";
+}
 
 HexConvertError::HexConvertError(std::wstring_view digits)
     : std::invalid_argument(Utf8(ConvertErrorText(digits))), text_(ConvertErrorText(digits)) {}

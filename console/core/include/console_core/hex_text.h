@@ -25,6 +25,12 @@ private:
     std::wstring text_;
 };
 
+// A text as an error message quotes it: in single quotes, whole when it is short; a long one (a
+// paste gone wrong, say) as its start, an ellipsis and its length, so that the message stays a
+// message. QuotedText(L"256") == L"'256'"; a thousand "3"s give L"'33...3...' (1000 characters)"
+// with 32 of them before the ellipsis.
+std::wstring QuotedText(std::wstring_view text);
+
 // True for "0"-"9", "a"-"f" and "A"-"F".
 bool IsHexDigit(wchar_t c) noexcept;
 
