@@ -18,7 +18,7 @@ constexpr std::size_t ReplyTrailerChars = 4; // check byte and end byte
 String TForm1::HexByteOf(const String& text) const {
     int value = -1;
     if (!TryStrToInt(L"$" + Trim(text), value) || value < 0 || value > 0xFF)
-        throw EConvertError(L"'" + text + L"' is not a valid hex byte value (00 to FF)");
+        throw EConvertError(core::QuotedText(text) + L" is not a valid hex byte value (00 to FF)");
     return core::HexByteText(static_cast<std::uint32_t>(value));
 }
 
@@ -27,11 +27,11 @@ String TForm1::HexBytesOf(const String& text, std::size_t bytes) const {
     // every field after it.
     const String digits = core::HexFilter(text);
     if (bytes != 0 && digits.size() != 2 * bytes)
-        throw EConvertError(L"'" + text + L"' is not a valid hex text of " +
+        throw EConvertError(core::QuotedText(text) + L" is not a valid hex text of " +
                             IntToStr(static_cast<int>(bytes)) + L" bytes (" +
                             IntToStr(static_cast<int>(2 * bytes)) + L" hex digits)");
     if (digits.size() % 2 != 0)
-        throw EConvertError(L"'" + text + L"' is not a valid hex byte text (pairs of hex digits)");
+        throw EConvertError(core::QuotedText(text) + L" is not a valid hex byte text (pairs of hex digits)");
     return digits;
 }
 

@@ -176,6 +176,21 @@ TEST_F(S50S70Page, HaltedCardAnswersOnlyARequestForAll) {
 }
 
 // The data lines end where the reply's data end: the check byte and the end byte are no data.
+// A long paste into a hex box is refused quoting its start and length, not the whole text.
+TEST_F(S50S70Page, ARefusedPasteIsQuotedByItsStartAndLength) {
+    const std::wstring key(4001, L'3');
+    form().ComboBox4->SetText(key);
+    try {
+        Run(&TForm1::Button8Click);
+        ADD_FAILURE() << "an odd count of digits went through";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  L"'" + key.substr(0, 32) +
+                      L"...' (4001 characters) is not a valid hex byte text (pairs of hex digits)");
+    }
+    EXPECT_TRUE(Frames().empty());
+}
+
 TEST_F(S50S70Page, DataLinesStopAtTheEndOfTheReplysData) {
     ReplyHex = L"AA000300123425BB";
     form().ReportCardReply(TForm1::HiddenPageRow(L"操作成功   ", CardFailure, core::SuccessLineForm::Time),
