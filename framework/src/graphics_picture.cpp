@@ -242,7 +242,7 @@ void TPicture::ReadData(TStream& stream) {
         TakeGraphic(GraphicFromBytes(p, n));
         return;
     }
-    // The classic form: the graphic class's name as a short string, then the graphic's own data, which
+    // The named form: the graphic class's name as a short string, then the graphic's own data, which
     // may start with its length.
     const std::size_t nameLength = p[0];
     if (1 + nameLength > n) throw EInvalidGraphic(L"Picture data is not valid");

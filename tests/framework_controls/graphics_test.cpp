@@ -167,11 +167,11 @@ TEST_F(Graphics, AJpegCutInItsScanShowsWhatArrived) {
     EXPECT_NEAR(top[1], 0, 12); // green of the top row
 }
 
-TEST_F(Graphics, PictureDataTakesFilesAndTheClassicForm) {
+TEST_F(Graphics, PictureDataTakesFilesAndTheNamedForm) {
     Bytes jpeg = EncodeJpeg(8, 4, 3);
     TBitmap bitmap(3, 2, pf24bit);
     Bytes bmp = SaveBitmap(bitmap);
-    auto classic = [](const char* name, const Bytes& data) {
+    auto named = [](const char* name, const Bytes& data) {
         Bytes b;
         b.push_back(static_cast<std::uint8_t>(std::strlen(name)));
         for (const char* p = name; *p; ++p) b.push_back(static_cast<std::uint8_t>(*p));
@@ -188,8 +188,8 @@ TEST_F(Graphics, PictureDataTakesFilesAndTheClassicForm) {
     } cases[] = {
         {"JPEG file", jpeg, true, 8},
         {"bitmap file", bmp, false, 3},
-        {"classic JPEG", classic("TJPEGImage", jpeg), true, 8},
-        {"classic bitmap", classic("TBitmap", bmp), false, 3},
+        {"named JPEG", named("TJPEGImage", jpeg), true, 8},
+        {"named bitmap", named("TBitmap", bmp), false, 3},
     };
     for (const Case& c : cases) {
         TPicture picture;
@@ -211,7 +211,7 @@ TEST_F(Graphics, PictureDataTakesFilesAndTheClassicForm) {
     }
     TPicture picture;
     TMemoryStream unknown;
-    Bytes metafile = classic("TMetafile", {1, 2, 3});
+    Bytes metafile = named("TMetafile", {1, 2, 3});
     unknown.WriteBuffer(metafile.data(), static_cast<std::int64_t>(metafile.size()));
     unknown.SetPosition(0);
     EXPECT_THROW(picture.ReadData(unknown), EInvalidGraphic);

@@ -27,7 +27,7 @@ TEST(StrToInt, ReadsDecimalAndDollarHex) {
     for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
-TEST(StrToInt, RejectsWhatIsNoNumberWithTheClassicText) {
+TEST(StrToInt, RejectsWhatIsNoNumberWithItsText) {
     const wchar_t* cases[] = {L"",    L" ",   L"abc",        L"12a",         L"$",          L"$G1", L"1 2",
                               L"12 ", L"--1", L"2147483648", L"-2147483649", L"$100000000", L"0x"};
     for (const wchar_t* text : cases) {

@@ -221,7 +221,7 @@ public:
 
     // Reports the exception being handled (call inside a catch block): EAbort silently, any other
     // through the reporter with its message, a full stop added when the last character comes after '.'
-    // in code order (as the classic report does: "x!" stays, "x" and "x?" get one).
+    // in code order ("x!" stays, "x" and "x?" get one).
     void HandleException(TObject* Sender);
     // Replaces the report (default: a message box with the text, titled by Title); gives the old one.
     TExceptionReporter SetExceptionReporter(TExceptionReporter reporter);

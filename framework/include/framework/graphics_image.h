@@ -387,7 +387,7 @@ private:
 };
 
 // Holds one graphic (a bitmap or a JPEG). Its published Data is the form description's picture: either
-// the bytes of a picture file (JPEG or bitmap, recognised by their signature) or the classic form, a
+// the bytes of a picture file (JPEG or bitmap, recognised by their signature) or the named form, a
 // class name (length byte, then the name) followed by the graphic's bytes.
 class TPicture : public TPersistent {
     DECLARE_PUBLISHED

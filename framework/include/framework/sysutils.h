@@ -21,7 +21,7 @@ bool TryStrToInt(const String& text, int& value);
 String Trim(const String& text);
 String TrimLeft(const String& text);
 String TrimRight(const String& text);
-// ASCII letters only, as the classic routines do; other characters pass unchanged.
+// ASCII letters only, as stored names compare; other characters pass unchanged.
 String UpperCase(const String& text);
 String LowerCase(const String& text);
 bool SameText(const String& a, const String& b);
