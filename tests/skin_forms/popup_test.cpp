@@ -79,6 +79,49 @@ INSTANTIATE_TEST_SUITE_P(EverySkin, PopupFrameTest,
                              return name.substr(0, name.find('.'));
                          });
 
+// Which popups get the skin: the kind of menu about to open must be among the component's kinds.
+// Popup mode goes back to 0 once no popup skinner is left, whichever window went.
+TEST_F(SkinnedFormTest, APopupIsSkinnedOnlyWhenTheComponentSkinsItsKind) {
+    const TSkinControlTypes all = data_->SkinControls();
+    const TSkinControlTypes menus{xcPopupMenu, xcMainMenu, xcMenuItem, xcSystemMenu};
+    const TSkinControlTypes others = all - menus;
+    const struct {
+        int mode;
+        TSkinControlTypes kinds;
+        bool skinned;
+    } cases[] = {
+        {0, others + TSkinControlTypes{xcPopupMenu}, true},
+        {0, all - TSkinControlTypes{xcPopupMenu}, false},
+        {1, others + TSkinControlTypes{xcMainMenu}, true},
+        {1, others + TSkinControlTypes{xcMenuItem}, true},
+        {1, all - TSkinControlTypes{xcMainMenu, xcMenuItem}, false},
+        {2, others + TSkinControlTypes{xcSystemMenu}, true},
+        {2, all - TSkinControlTypes{xcSystemMenu}, false},
+        {3, all, false},
+    };
+    TTopWindow stray(TTopWindow::PlainClass, L"", WS_POPUP, 0, 50, 50);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", skinned " << c.skinned);
+        data_->SetSkinControls(c.kinds);
+        TTopWindow popup(TTopWindow::PlainClass, L"", WS_POPUP, 0, 120, 80);
+        SkinManager->PopupMode = c.mode;
+        EXPECT_FALSE(SkinManager->SkinPopupMenu(popup.handle));
+        EXPECT_EQ(SkinManager->IsPopupMenuSkinned(popup.handle), c.skinned);
+        EXPECT_EQ(SendMessageW(popup.handle, SKM_ISSKINNED, 0, 0) == 1, c.skinned);
+        if (c.skinned) {
+            SkinManager->SkinPopupMenu(popup.handle);
+            SkinManager->Active = false;
+            EXPECT_EQ(SendMessageW(popup.handle, SKM_ISSKINNED, 0, 0), 1) << "also while skinning is off";
+            SkinManager->Active = true;
+            EXPECT_FALSE(SkinManager->UnskinPopupMenu(stray.handle));
+            EXPECT_EQ(SkinManager->PopupMode, c.mode) << "a popup skinner is still there";
+        }
+        EXPECT_EQ(SkinManager->UnskinPopupMenu(popup.handle), c.skinned);
+        EXPECT_EQ(SkinManager->PopupMode, 0);
+        EXPECT_NE(SendMessageW(popup.handle, SKM_ISSKINNED, 0, 0), 1);
+    }
+}
+
 // An item of another menu drawn first must not link the pending popup to that menu: the popup would
 // take its items' background from a window it is not.
 TEST_F(SkinnedFormTest, EachOpenPopupKeepsItsOwnMenu) {
