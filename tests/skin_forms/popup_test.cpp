@@ -122,6 +122,82 @@ TEST_F(SkinnedFormTest, APopupIsSkinnedOnlyWhenTheComponentSkinsItsKind) {
     }
 }
 
+// What reached the popup window's own procedure under the skinner.
+struct TOldProcSeen {
+    static inline int ncPaints = 0, prints = 0;
+    static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_NCPAINT) ++ncPaints;
+        if (msg == WM_PRINT) {
+            // As the system's items would, over all the DC lets it reach.
+            ++prints;
+            RECT all{0, 0, 1000, 1000};
+            TBrushHandle red(CreateSolidBrush(RGB(255, 0, 0)));
+            FillRect(reinterpret_cast<HDC>(wParam), &all, red.Get());
+        }
+        return DefWindowProcW(window, msg, wParam, lParam);
+    }
+};
+
+// The skinner of one popup window, straight on a window of our own: the skin's 3-pixel ring on the
+// window, the background printed round the window's own items, the pending place taken while no menu is
+// known, and the window's procedure given back when it goes; without a menu background both paints reach the
+// window's own procedure.
+TEST_F(SkinnedFormTest, APopupSkinnerPaintsTheRingAndPrintsTheBackground) {
+    ASSERT_TRUE(data_->MenuBackground && !data_->MenuBackground->Bitmap.Empty());
+    static const ATOM atom = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = TOldProcSeen::Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"SkinTestPopupSeen";
+        return RegisterClassW(&wc);
+    }();
+    ASSERT_NE(atom, 0);
+    for (bool background : {true, false}) {
+        SCOPED_TRACE(background ? "with a menu background" : "without one");
+        if (!background) data_->MenuBackground.reset();
+        HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+                                      L"SkinTestPopupSeen", L"", WS_POPUP, 400, 300, 120, 80, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        UpdateWindow(window);
+        TWinSkinPopMenu popup;
+        popup.Attach(window, data_.get(), nullptr);
+        PendingPopupMenu = nullptr;
+        TOldProcSeen::ncPaints = TOldProcSeen::prints = 0;
+        SendMessageW(window, WM_NCPAINT, 1, 0);
+        EXPECT_EQ(TOldProcSeen::ncPaints, background ? 0 : 1);
+        EXPECT_EQ(PendingPopupMenu, background ? &popup : nullptr);
+        TBitmap printed(120, 80, pf24bit);
+        printed.Canvas()->Brush()->SetColor(static_cast<TColor>(0x00FF00));
+        printed.Canvas()->FillRect(RECT{0, 0, 120, 80});
+        SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(printed.Canvas()->Handle()), PRF_CLIENT);
+        EXPECT_EQ(TOldProcSeen::prints, 1) << "the items are the window's own to print";
+        if (background) {
+            TDataSkinObject& e = *data_->MenuBackground;
+            const auto wanted =
+                BuildSkinBitmap(RECT{0, 0, 120, 80}, e.Bitmap, e.Margins(), 1, 1, e.Tile == 1, false);
+            HDC dc = GetWindowDC(window);
+            for (POINT p : {POINT{60, 0}, POINT{60, 2}, POINT{0, 40}, POINT{2, 40}, POINT{119, 40},
+                            POINT{117, 40}, POINT{60, 79}, POINT{60, 77}, POINT{119, 79}}) {
+                SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+                const COLORREF want = GetPixel(wanted->Canvas()->Handle(), p.x, p.y);
+                EXPECT_EQ(GetPixel(dc, p.x, p.y), want) << "the ring on the window";
+                EXPECT_EQ(GetPixel(printed.Canvas()->Handle(), p.x, p.y), want) << "printed";
+            }
+            EXPECT_EQ(GetPixel(printed.Canvas()->Handle(), 3, 40), RGB(255, 0, 0))
+                << "the items inside the ring";
+            ReleaseDC(window, dc);
+        } else {
+            EXPECT_EQ(GetPixel(printed.Canvas()->Handle(), 1, 1), RGB(255, 0, 0)) << "nothing of the skin";
+        }
+        DestroyWindow(window);
+        EXPECT_FALSE(popup.Attached()) << "a window that goes takes its procedure back";
+        PendingPopupMenu = nullptr;
+    }
+}
+
 // An item of another menu drawn first must not link the pending popup to that menu: the popup would
 // take its items' background from a window it is not.
 TEST_F(SkinnedFormTest, EachOpenPopupKeepsItsOwnMenu) {
