@@ -176,6 +176,16 @@ TEST_F(MenuItemTest, TheCaptionStandsRightOfTheGlyphAndTheShortCutAtTheRight) {
     EXPECT_GT(shot.Ink(kText, shortcutLeft, shortcutRight), 4);
 }
 
+// The first item drawn after a popup painted its border without knowing its menu tells it the menu.
+TEST_F(MenuItemTest, TheFirstItemDrawnLinksThePendingPopupToItsMenu) {
+    const HMENU menu = popup_->Handle();
+    TWinSkinPopMenu pending;
+    PendingPopupMenu = &pending;
+    Paint(item_, false);
+    EXPECT_EQ(pending.Menu, menu);
+    EXPECT_EQ(PendingPopupMenu, nullptr);
+}
+
 TEST_F(MenuItemTest, TheDefaultItemIsBold) {
     const TShot plain = Paint(item_, false);
     item_->SetDefault(true);
