@@ -149,6 +149,28 @@ TEST_F(ScrollTest, OverlaysLieOverBothBarsAndPaintArrowsTrackThumbAndSizeBox) {
               TestFace);
 }
 
+// The parts lie in a band as thick as the arrow strip, unless the strip is more than 3 pixels
+// thinner than the bar: then they are stretched across the whole bar.
+TEST_F(ScrollTest, AThinArrowStripIsStretchedAcrossTheBarOnlyWhenMuchThinner) {
+    const int a = GetSystemMetrics(SM_CXHSCROLL);
+    const struct {
+        int height;
+        bool stretched;
+    } cases[] = {{a - 2, false}, {a - 5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        skin = MakePartSkin({.ArrowHeight = c.height});
+        TSkinScrollbar* s = Skin(memo);
+        ASSERT_TRUE(s->VertScrollbar->Placed);
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), true);
+        const POINT edge{info.rcScrollBar.right - 1, info.rcScrollBar.top + a / 2};
+        ASSERT_GE(info.rcScrollBar.right - info.rcScrollBar.left, a);
+        EXPECT_EQ(At(edge), c.stretched ? PartFrame(pkArrow, 9) : TestFace);
+        s->Unskin();
+        delete s;
+    }
+}
+
 TEST_F(ScrollTest, ArrowsPagesAndThumbDraggingMoveTheScrollPosition) {
     TSkinScrollbar* s = Skin(memo);
     HWND window = memo->Handle();
@@ -487,6 +509,19 @@ TEST_F(ScrollTest, AScrollBarControlIsCoveredWholeAndPressesReachIt) {
         SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
         EXPECT_EQ(At(Along(info, kind, length - a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
         EXPECT_EQ(At(Along(info, kind, a + 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+
+        // Without a page the thumb is one arrow long.
+        si.fMask = SIF_POS | SIF_PAGE;
+        si.nPos = 0;
+        si.nPage = 0;
+        SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+        EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        EXPECT_EQ(At(Along(info, kind, 2 * a + 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+        // A disabled control shows its disabled track and no thumb.
+        EnableWindow(bar->Handle(), FALSE);
+        overlay.Repaint();
+        EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 3));
+        EnableWindow(bar->Handle(), TRUE);
 
         const HWND window = overlay.Handle();
         s->Unskin();
