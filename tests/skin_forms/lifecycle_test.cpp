@@ -139,7 +139,7 @@ TEST_F(SkinnedFormTest, TheSkinnerOfADestroyedWindowIsPurged) {
     EXPECT_EQ(skinner->State, fsSkinned);
     DestroyWindow(plain.handle);
     EXPECT_EQ(skinner->State, fsGone);
-    SkinManager->PurgeForms();
+    RunAction(saPurge, data_.get());
     EXPECT_EQ(SkinManager->FindSkinForm(plain.handle), nullptr);
 
     // A skinned form that is freed takes its skinner with it.
