@@ -1,6 +1,9 @@
 // The skinned menu bar and the popup menus: tracking, keyboard, the context and the system menu.
 #include "form_fixture.h"
 
+#include <windowsx.h>
+
+#include "skin_data/SkinDraw.h"
 #include "skin_forms/WinSkinMenu.h"
 
 namespace {
@@ -77,6 +80,34 @@ TEST_F(SkinnedFormTest, APlainWindowsMenuBecomesTheBar) {
         EXPECT_TRUE(b.Shown);
         EXPECT_EQ(b.MenuItem, nullptr);
     }
+
+    // Its items are drawn from the skin through the menu's handle: the strip's frame and the caption.
+    data_->Colours.MenuText = static_cast<TColor>(RGB(200, 0, 0));
+    TBitmap item(120, 20, pf24bit);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_MENU;
+    draw.itemID = 101;
+    draw.hwndItem = reinterpret_cast<HWND>(sub);
+    draw.hDC = item.Canvas()->Handle();
+    draw.rcItem = RECT{0, 0, 120, 20};
+    SendMessageW(plain.handle, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const COLORREF c = GetPixel(item.Canvas()->Handle(), x, y);
+            ink += GetRValue(c) > GetGValue(c) + 60 ? 1 : 0; // red, smoothed into the frame
+        }
+    EXPECT_GT(ink, 4) << "the caption";
+    ASSERT_TRUE(data_->MenuItem);
+    TBitmap frame(120, 20, pf24bit);
+    frame.Canvas()->Brush()->SetColor(data_->Colours.Menu);
+    frame.Canvas()->FillRect(RECT{0, 0, 120, 20});
+    TDataSkinObject& e = *data_->MenuItem;
+    DrawSkinFrame(frame.Canvas()->Handle(), RECT{0, 0, 120, 20}, e.Bitmap, e.Margins(), 1, 5, e.Trans != 0,
+                  e.Tile == 1, false);
+    for (POINT p : {POINT{0, 0}, POINT{119, 19}, POINT{118, 10}})
+        EXPECT_EQ(GetPixel(item.Canvas()->Handle(), p.x, p.y), GetPixel(frame.Canvas()->Handle(), p.x, p.y))
+            << "the strip's frame at " << p.x << "," << p.y;
     DestroyWindow(plain.handle);
     DestroyMenu(bar);
 }
@@ -113,17 +144,46 @@ TEST_F(SkinnedFormTest, ArrowKeysMoveToTheNeighbouringMenus) {
     }
 }
 
-TEST_F(SkinnedFormTest, TheRightArrowOnAnItemOfAnOpenSubmenuMovesToTheNextMenu) {
+TEST_F(SkinnedFormTest, ArrowKeysInAnOpenSubmenu) {
     TMenuItem* recent = AddItem(menu_->Items()->Items(0), L"Recent");
     AddItem(recent, L"One");
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
-    // Up wraps round to Recent, Right opens it with One selected, Right again leaves for Edit.
-    QueueMenuKeys({VK_UP, VK_RIGHT, VK_RIGHT, VK_RETURN});
+    // Up wraps round to Recent and Right opens it with One selected; then:
+    const struct {
+        UINT key;
+        const wchar_t* chosen;
+    } cases[] = {
+        {VK_RIGHT, L"Copy"}, // One has no sub-items: on to Edit's menu
+        {VK_LEFT, L"Open"},  // the submenu closes, File's menu stays: Down wraps to Open
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Clicks.clear();
+        QueueMenuKeys({VK_UP, VK_RIGHT, c.key, VK_DOWN, VK_RETURN});
+        SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
+        EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, c.chosen); }));
+        EXPECT_FALSE(Has(Clicks, L"One"));
+        EXPECT_EQ(MenuTracking.FilterHook, nullptr);
+    }
+}
+
+// The separators of a top-level item's menu are tidied before it opens.
+TEST_F(SkinnedFormTest, AMenuOfTheBarOpensWithoutExtraSeparators) {
+    TMenuItem* file = menu_->Items()->Items(0);
+    TMenuItem* leading = new TMenuItem(form_.get());
+    leading->SetCaption(L"-");
+    file->Insert(0, leading);
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    bool shown = true;
+    InMenu = [&](HWND popup) {
+        if (popup) shown = leading->Visible();
+        EndMenu();
+    };
+    QueueMenuKeys({});
     SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
-    EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, L"Copy"); }));
-    EXPECT_FALSE(Has(Clicks, L"One"));
-    EXPECT_EQ(MenuTracking.FilterHook, nullptr);
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(SkinnedFormTest, TheMouseOverAnotherButtonOfTheBarOpensItsMenu) {
@@ -186,9 +246,16 @@ TEST_F(SkinnedFormTest, AnAcceleratorOfTheBarIsFound) {
         while (PeekMessageW(&posted, form_->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
         }
         EXPECT_EQ(form_->Perform(CM_DIALOGCHAR, 'h', 0), c.result);
-        EXPECT_EQ(PeekMessageW(&posted, form_->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != 0,
-                  c.result == 1)
-            << "a press on Help is posted";
+        const bool pressed =
+            PeekMessageW(&posted, form_->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != 0;
+        EXPECT_EQ(pressed, c.result == 1);
+        if (pressed) {
+            RECT w;
+            GetWindowRect(form_->Handle(), &w);
+            const POINT at{GET_X_LPARAM(posted.lParam) - w.left, GET_Y_LPARAM(posted.lParam) - w.top};
+            EXPECT_EQ(skinner->MenuBar->ButtonAt(at), skinner->MenuBar->Buttons[2].get())
+                << "a press on Help";
+        }
     }
     keys[VK_MENU] = saved[0];
     keys[VK_CONTROL] = saved[1];
