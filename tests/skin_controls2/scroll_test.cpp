@@ -4,6 +4,7 @@
 #include "fixture2.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 #include <screen.h>
 
 #include "skin_controls/WinSubClass_Header.h"
@@ -169,6 +170,63 @@ TEST_F(ScrollTest, AThinArrowStripIsStretchedAcrossTheBarOnlyWhenMuchThinner) {
         s->Unskin();
         delete s;
     }
+}
+
+// A press and a release on a window bar's overlay reach the control as the system's own non-client
+// messages on that bar, at the screen point pressed.
+TEST_F(ScrollTest, PressesReachTheControlAsItsOwnBarPresses) {
+    TSkinScrollbar* s = Skin(memo);
+    struct TSeen {
+        UINT msg;
+        WPARAM hit;
+        POINT at;
+    };
+    std::vector<TSeen> seen;
+    TWndMethod own = memo->WindowProc;
+    memo->WindowProc = [&seen, own](TMessage& m) {
+        if (m.Msg == WM_NCLBUTTONDOWN || m.Msg == WM_NCLBUTTONUP)
+            seen.push_back({m.Msg, m.WParam, POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)}});
+        own(m);
+    };
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical);
+        TWScrollbar& bar = vertical ? *s->VertScrollbar : *s->HorzScrollbar;
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), vertical);
+        const int length = vertical ? info.rcScrollBar.bottom - info.rcScrollBar.top
+                                    : info.rcScrollBar.right - info.rcScrollBar.left;
+        const POINT at = Along(info, vertical, length - 3);
+        seen.clear();
+        Press(bar, at);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().msg, static_cast<UINT>(WM_NCLBUTTONDOWN));
+        EXPECT_EQ(seen.front().hit, static_cast<WPARAM>(vertical ? HTVSCROLL : HTHSCROLL));
+        EXPECT_EQ(seen.front().at.x, at.x);
+        EXPECT_EQ(seen.front().at.y, at.y);
+
+        // A release that reaches the overlay itself is handed on too.
+        seen.clear();
+        POINT local = at;
+        ScreenToClient(bar.Handle(), &local);
+        SendMessageW(bar.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
+        Pump();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].msg, static_cast<UINT>(WM_NCLBUTTONUP));
+        EXPECT_EQ(seen[0].hit, static_cast<WPARAM>(vertical ? HTVSCROLL : HTHSCROLL));
+        EXPECT_EQ(seen[0].at.x, at.x);
+        EXPECT_EQ(seen[0].at.y, at.y);
+    }
+    memo->WindowProc = own;
+}
+
+// A control skinned while it is hidden shows no overlay until it is shown.
+TEST_F(ScrollTest, AControlSkinnedWhileHiddenShowsItsOverlaysOnlyOnceShown) {
+    memo->Hide();
+    TSkinScrollbar* s = Skin(memo);
+    EXPECT_FALSE(IsWindowVisible(s->VertScrollbar->Handle()));
+    EXPECT_FALSE(IsWindowVisible(s->HorzScrollbar->Handle()));
+    memo->Show();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(s->VertScrollbar->Handle()));
 }
 
 TEST_F(ScrollTest, ArrowsPagesAndThumbDraggingMoveTheScrollPosition) {
@@ -405,6 +463,15 @@ TEST_F(ScrollTest, BareWindowsAndScrollBarControlsAndListViews) {
     Press(*h->VertScrollbar, Along(info, true, length - 3));
     EXPECT_EQ(ScrollPos(edit, true), 1);
     EXPECT_EQ(At(Along(info, true, 3)), PartFrame(pkArrow, 9));
+    // Resized, the window's bars move: the overlays follow.
+    SetWindowPos(edit, nullptr, 0, 0, 180, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    for (bool vertical : {true, false}) {
+        RECT overlay;
+        GetWindowRect((vertical ? h->VertScrollbar : h->HorzScrollbar)->Handle(), &overlay);
+        const SCROLLBARINFO now = BarInfo(edit, vertical);
+        EXPECT_TRUE(EqualRect(&overlay, &now.rcScrollBar)) << vertical;
+    }
     ShowWindow(edit, SW_HIDE);
     EXPECT_FALSE(IsWindowVisible(h->VertScrollbar->Handle()));
     EXPECT_FALSE(IsWindowVisible(h->HorzScrollbar->Handle()));
