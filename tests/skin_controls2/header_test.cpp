@@ -281,6 +281,8 @@ TEST_F(HeaderTest, GlyphCellsAreCutFromTheCheckStripAndPushedIntoTheControl) {
         }
         EXPECT_EQ(check->Transparent, 0xFF00FF);
         EXPECT_EQ(check->UseLog, (std::vector<bool>{false, true}));
+        skinner->AttachControl(&skinForm, skin.get(), skinForm.ControlCanvas(), true); // attached once
+        EXPECT_EQ(check->UseLog.size(), 2u);
 
         // A new skin is pushed again; unskinning switches the custom glyphs off.
         skinner->SkinChanged();
