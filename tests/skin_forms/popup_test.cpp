@@ -139,9 +139,9 @@ struct TOldProcSeen {
 };
 
 // The skinner of one popup window, straight on a window of our own: the skin's 3-pixel ring on the
-// window, the background printed round the window's own items, the pending place taken while no menu is
-// known, and the window's procedure given back when it goes; without a menu background both paints reach the
-// window's own procedure.
+// window, the background printed round the window's own items, the pending place taken while no
+// menu is known, and the window's procedure given back when it goes. While skinning is off, or
+// without a menu background, both paints reach the window's own procedure.
 TEST_F(SkinnedFormTest, APopupSkinnerPaintsTheRingAndPrintsTheBackground) {
     ASSERT_TRUE(data_->MenuBackground && !data_->MenuBackground->Bitmap.Empty());
     static const ATOM atom = [] {
@@ -152,9 +152,17 @@ TEST_F(SkinnedFormTest, APopupSkinnerPaintsTheRingAndPrintsTheBackground) {
         return RegisterClassW(&wc);
     }();
     ASSERT_NE(atom, 0);
-    for (bool background : {true, false}) {
-        SCOPED_TRACE(background ? "with a menu background" : "without one");
-        if (!background) data_->MenuBackground.reset();
+    const struct {
+        const char* what;
+        bool background, active;
+    } cases[] = {{"with a menu background", true, true},
+                 {"while skinning is off", false, false},
+                 {"without a menu background", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool background = c.background;
+        SkinManager->Active = c.active;
+        if (!c.background && c.active) data_->MenuBackground.reset();
         HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
                                       L"SkinTestPopupSeen", L"", WS_POPUP, 400, 300, 120, 80, nullptr,
                                       nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -193,8 +201,11 @@ TEST_F(SkinnedFormTest, APopupSkinnerPaintsTheRingAndPrintsTheBackground) {
             EXPECT_EQ(GetPixel(printed.Canvas()->Handle(), 1, 1), RGB(255, 0, 0)) << "nothing of the skin";
         }
         DestroyWindow(window);
-        EXPECT_FALSE(popup.Attached()) << "a window that goes takes its procedure back";
+        if (c.active) {
+            EXPECT_FALSE(popup.Attached()) << "a window that goes takes its procedure back";
+        }
         PendingPopupMenu = nullptr;
+        SkinManager->Active = true;
     }
 }
 
