@@ -282,6 +282,17 @@ TEST_F(ScrollTest, ScrollMessagesMarkThePressedPartAndTheThumbFollowsTheCursor) 
     EXPECT_EQ(At(Along(info, true, length - a / 2)), PartFrame(pkArrow, 14));
     SendMessageW(memo->Handle(), WM_VSCROLL, SB_LINEUP, 0);
     EXPECT_EQ(At(Along(info, true, a / 2)), PartFrame(pkArrow, 10));
+    // The horizontal bar's own messages mark its own overlay.
+    TWScrollbar& horz = *s->HorzScrollbar;
+    const SCROLLBARINFO across = BarInfo(memo->Handle(), false);
+    const int width = across.rcScrollBar.right - across.rcScrollBar.left;
+    horz.Pressed = true;
+    SendMessageW(memo->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(horz.PressedPart, SB_LINEDOWN);
+    EXPECT_EQ(At(Along(across, false, width - a / 2)), PartFrame(pkArrow, 6));
+    EXPECT_EQ(At(Along(info, true, a / 2)), PartFrame(pkArrow, 10)) << "the vertical bar keeps its part";
+    horz.Pressed = false;
+    SendMessageW(memo->Handle(), WM_HSCROLL, SB_ENDSCROLL, 0);
 
     // A dragged thumb is painted under the cursor, pressed, and clamped between the arrows.
     const SCROLLBARINFO now = BarInfo(memo->Handle(), true);
