@@ -96,6 +96,11 @@ TEST_F(SkinnedFormTest, UnskinningGivesTheWindowBackItsProcedureFrameMenuAndShap
 }
 
 TEST_F(SkinnedFormTest, AnotherSkinOfTheStoreIsAppliedToTheSkinnedWindow) {
+    // A second window of the same component takes the new skin too.
+    TPlainWindow plain;
+    TWinSkinForm* other = nullptr;
+    Pump(2000, [&] { return (other = SkinManager->FindSkinForm(plain.handle)) != nullptr; });
+    ASSERT_NE(other, nullptr);
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
     TSkinStore store(nullptr);
@@ -112,6 +117,8 @@ TEST_F(SkinnedFormTest, AnotherSkinOfTheStoreIsAppliedToTheSkinnedWindow) {
     EXPECT_EQ(SkinManager->FindSkinForm(form_->Handle()), skinner);
     EXPECT_EQ(skinner->BorderTop, 26);
     EXPECT_EQ(skinner->BorderLeft, 5);
+    EXPECT_EQ(other->BorderTop, 26);
+    EXPECT_FALSE(other->SysButtons.empty());
     EXPECT_FALSE(skinner->SysButtons.empty());
     EXPECT_EQ(skinner->State, fsSkinned);
     RECT w, c;
