@@ -601,6 +601,10 @@ TEST_F(ScrollTest, AScrollBarControlIsCoveredWholeAndPressesReachIt) {
         EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 3));
         EnableWindow(bar->Handle(), TRUE);
 
+        // Hidden with the control.
+        bar->Hide();
+        EXPECT_FALSE(IsWindowVisible(overlay.Handle()));
+
         const HWND window = overlay.Handle();
         s->Unskin();
         EXPECT_FALSE(IsWindow(window));
