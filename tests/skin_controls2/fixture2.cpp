@@ -34,7 +34,7 @@ std::unique_ptr<TSkinData> MakePartSkin(const TPartSkin& parts) {
                "[HorzScrollThumb]\r\nImage=hthumb.bmp\r\nFrameCount=3\r\n"
                "[VertScrollThumb]\r\nImage=vthumb.bmp\r\nFrameCount=3\r\n";
         const int s = GetSystemMetrics(SM_CXHSCROLL);
-        bitmaps.push_back({"arrows.bmp", Strip(pkArrow, 23, s, s)});
+        bitmaps.push_back({"arrows.bmp", Strip(pkArrow, 23, s, parts.ArrowHeight ? parts.ArrowHeight : s)});
         bitmaps.push_back({"htrack.bmp", Strip(pkHorzTrack, 4, 20, s)});
         bitmaps.push_back({"vtrack.bmp", Strip(pkVertTrack, 4, s, 20)});
         bitmaps.push_back({"hthumb.bmp", Strip(pkHorzThumb, 3, 20, s)});

@@ -21,6 +21,7 @@ TColor PartFrame(TPartKind kind, int f);
 struct TPartSkin {
     bool Header = true, Scroll = true, Combo = true, Sunk = true, Extra = true;
     int ComboStyle = 0;
+    int ArrowHeight = 0; // of the Scrollbar strip; 0: the arrow size
 };
 // A loaded skin with the chosen parts (and the face and shadow colours of fixture.h).
 std::unique_ptr<TSkinData> MakePartSkin(const TPartSkin& parts = {});

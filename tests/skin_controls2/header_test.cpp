@@ -108,6 +108,96 @@ TEST_F(HeaderTest, ItemTextsOfAnyLengthAndImagesArePaintedInsideTheirItems) {
     ImageList_Destroy(images);
 }
 
+// Where an item's caption ink lies: the first and last column of the item that differs from frame 1.
+std::pair<int, int> InkColumns(TBitmap& picture, int from, int to) {
+    int first = -1, last = -1;
+    for (int x = from; x < to; ++x)
+        for (int y = 2; y < picture.Height() - 2; ++y)
+            if (PixelAt(picture, x, y) != PartFrame(pkHeader, 1)) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST_F(HeaderTest, TheCaptionKeepsItsItemsAlignment) {
+    auto skin = MakePartSkin();
+    const struct {
+        int fmt;
+        const char* where;
+        int from, to; // where the caption's middle lies in the 240-pixel item
+    } cases[] = {{HDF_LEFT, "left", 0, 60}, {HDF_CENTER, "centre", 108, 132}, {HDF_RIGHT, "right", 180, 240}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        HWND header = NewHeader({L"Wide"}, 300);
+        HDITEMW item{};
+        item.mask = HDI_FORMAT | HDI_WIDTH;
+        item.fmt = c.fmt | HDF_STRING;
+        item.cxy = 240;
+        SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        auto* skinner = new TSkinHeader(&skinForm);
+        skinner->AttachWindow(header, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        auto picture = PaintPicture(header);
+        const auto [first, last] = InkColumns(*picture, 0, 240);
+        ASSERT_GE(first, 0) << "no caption";
+        const int middle = (first + last) / 2;
+        EXPECT_GE(middle, c.from);
+        EXPECT_LE(middle, c.to);
+        delete skinner;
+        DestroyWindow(header);
+    }
+}
+
+// At most 200 characters of a caption are shown: 200 of them and more look the same, 199 do not.
+TEST_F(HeaderTest, ACaptionShowsItsFirst200Characters) {
+    auto skin = MakePartSkin();
+    auto paint = [&](const std::wstring& caption) {
+        HWND header = NewHeader({caption}, 1900);
+        HDITEMW item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = 1880;
+        SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        auto* skinner = new TSkinHeader(&skinForm);
+        skinner->AttachWindow(header, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        auto picture = PaintPicture(header);
+        delete skinner;
+        DestroyWindow(header);
+        return InkColumns(*picture, 0, 1880).second;
+    };
+    const int exact = paint(std::wstring(200, L'i'));
+    ASSERT_GT(exact, 0);
+    ASSERT_LT(exact, 1500) << "the item is wide enough for more";
+    EXPECT_EQ(paint(std::wstring(200, L'i') + std::wstring(40, L'W')), exact);
+    EXPECT_LT(paint(std::wstring(199, L'i')), exact);
+}
+
+// An item's image is drawn only when its format asks for one.
+TEST_F(HeaderTest, AnImageIsDrawnOnlyWhenTheFormatAsksForIt) {
+    auto skin = MakePartSkin();
+    HIMAGELIST images = ImageList_Create(8, 8, ILC_COLOR24, 1, 1);
+    auto glyph = SolidBitmap(8, 8, 0x0000FF);
+    ImageList_Add(images, glyph->Handle(), nullptr);
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked);
+        HWND header = NewHeader({L"Name"}, 300);
+        SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+        HDITEMW item{};
+        item.mask = HDI_FORMAT | HDI_IMAGE;
+        item.fmt = HDF_LEFT | HDF_STRING | (asked ? HDF_IMAGE : 0);
+        item.iImage = 0;
+        SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        auto* skinner = new TSkinHeader(&skinForm);
+        skinner->AttachWindow(header, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        auto picture = PaintPicture(header);
+        EXPECT_EQ(PixelAt(*picture, 5, 12) == 0x0000FF, asked);
+        delete skinner;
+        SendMessageW(header, HDM_SETIMAGELIST, 0, 0);
+        DestroyWindow(header);
+    }
+    ImageList_Destroy(images);
+}
+
 TEST_F(HeaderTest, SizeBoxAndDialogChildAreFilledWithTheFaceColour) {
     auto skin = MakePartSkin();
     HWND grip = Child(L"ScrollBar", SBS_SIZEBOX | SBS_SIZEGRIP, RECT{300, 200, 320, 220});
@@ -191,6 +281,8 @@ TEST_F(HeaderTest, GlyphCellsAreCutFromTheCheckStripAndPushedIntoTheControl) {
         }
         EXPECT_EQ(check->Transparent, 0xFF00FF);
         EXPECT_EQ(check->UseLog, (std::vector<bool>{false, true}));
+        skinner->AttachControl(&skinForm, skin.get(), skinForm.ControlCanvas(), true); // attached once
+        EXPECT_EQ(check->UseLog.size(), 2u);
 
         // A new skin is pushed again; unskinning switches the custom glyphs off.
         skinner->SkinChanged();

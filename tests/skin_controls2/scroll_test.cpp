@@ -4,6 +4,7 @@
 #include "fixture2.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 #include <screen.h>
 
 #include "skin_controls/WinSubClass_Header.h"
@@ -149,6 +150,85 @@ TEST_F(ScrollTest, OverlaysLieOverBothBarsAndPaintArrowsTrackThumbAndSizeBox) {
               TestFace);
 }
 
+// The parts lie in a band as thick as the arrow strip, unless the strip is more than 3 pixels
+// thinner than the bar: then they are stretched across the whole bar.
+TEST_F(ScrollTest, AThinArrowStripIsStretchedAcrossTheBarOnlyWhenMuchThinner) {
+    const int a = GetSystemMetrics(SM_CXHSCROLL);
+    const struct {
+        int height;
+        bool stretched;
+    } cases[] = {{a - 2, false}, {a - 5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        skin = MakePartSkin({.ArrowHeight = c.height});
+        TSkinScrollbar* s = Skin(memo);
+        ASSERT_TRUE(s->VertScrollbar->Placed);
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), true);
+        const POINT edge{info.rcScrollBar.right - 1, info.rcScrollBar.top + a / 2};
+        ASSERT_GE(info.rcScrollBar.right - info.rcScrollBar.left, a);
+        EXPECT_EQ(At(edge), c.stretched ? PartFrame(pkArrow, 9) : TestFace);
+        s->Unskin();
+        delete s;
+    }
+}
+
+// A press and a release on a window bar's overlay reach the control as the system's own non-client
+// messages on that bar, at the screen point pressed.
+TEST_F(ScrollTest, PressesReachTheControlAsItsOwnBarPresses) {
+    TSkinScrollbar* s = Skin(memo);
+    struct TSeen {
+        UINT msg;
+        WPARAM hit;
+        POINT at;
+    };
+    std::vector<TSeen> seen;
+    TWndMethod own = memo->WindowProc;
+    memo->WindowProc = [&seen, own](TMessage& m) {
+        if (m.Msg == WM_NCLBUTTONDOWN || m.Msg == WM_NCLBUTTONUP)
+            seen.push_back({m.Msg, m.WParam, POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)}});
+        own(m);
+    };
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical);
+        TWScrollbar& bar = vertical ? *s->VertScrollbar : *s->HorzScrollbar;
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), vertical);
+        const int length = vertical ? info.rcScrollBar.bottom - info.rcScrollBar.top
+                                    : info.rcScrollBar.right - info.rcScrollBar.left;
+        const POINT at = Along(info, vertical, length - 3);
+        seen.clear();
+        Press(bar, at);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().msg, static_cast<UINT>(WM_NCLBUTTONDOWN));
+        EXPECT_EQ(seen.front().hit, static_cast<WPARAM>(vertical ? HTVSCROLL : HTHSCROLL));
+        EXPECT_EQ(seen.front().at.x, at.x);
+        EXPECT_EQ(seen.front().at.y, at.y);
+
+        // A release that reaches the overlay itself is handed on too.
+        seen.clear();
+        POINT local = at;
+        ScreenToClient(bar.Handle(), &local);
+        SendMessageW(bar.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
+        Pump();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].msg, static_cast<UINT>(WM_NCLBUTTONUP));
+        EXPECT_EQ(seen[0].hit, static_cast<WPARAM>(vertical ? HTVSCROLL : HTHSCROLL));
+        EXPECT_EQ(seen[0].at.x, at.x);
+        EXPECT_EQ(seen[0].at.y, at.y);
+    }
+    memo->WindowProc = own;
+}
+
+// A control skinned while it is hidden shows no overlay until it is shown.
+TEST_F(ScrollTest, AControlSkinnedWhileHiddenShowsItsOverlaysOnlyOnceShown) {
+    memo->Hide();
+    TSkinScrollbar* s = Skin(memo);
+    EXPECT_FALSE(IsWindowVisible(s->VertScrollbar->Handle()));
+    EXPECT_FALSE(IsWindowVisible(s->HorzScrollbar->Handle()));
+    memo->Show();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(s->VertScrollbar->Handle()));
+}
+
 TEST_F(ScrollTest, ArrowsPagesAndThumbDraggingMoveTheScrollPosition) {
     TSkinScrollbar* s = Skin(memo);
     HWND window = memo->Handle();
@@ -202,6 +282,17 @@ TEST_F(ScrollTest, ScrollMessagesMarkThePressedPartAndTheThumbFollowsTheCursor) 
     EXPECT_EQ(At(Along(info, true, length - a / 2)), PartFrame(pkArrow, 14));
     SendMessageW(memo->Handle(), WM_VSCROLL, SB_LINEUP, 0);
     EXPECT_EQ(At(Along(info, true, a / 2)), PartFrame(pkArrow, 10));
+    // The horizontal bar's own messages mark its own overlay.
+    TWScrollbar& horz = *s->HorzScrollbar;
+    const SCROLLBARINFO across = BarInfo(memo->Handle(), false);
+    const int width = across.rcScrollBar.right - across.rcScrollBar.left;
+    horz.Pressed = true;
+    SendMessageW(memo->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(horz.PressedPart, SB_LINEDOWN);
+    EXPECT_EQ(At(Along(across, false, width - a / 2)), PartFrame(pkArrow, 6));
+    EXPECT_EQ(At(Along(info, true, a / 2)), PartFrame(pkArrow, 10)) << "the vertical bar keeps its part";
+    horz.Pressed = false;
+    SendMessageW(memo->Handle(), WM_HSCROLL, SB_ENDSCROLL, 0);
 
     // A dragged thumb is painted under the cursor, pressed, and clamped between the arrows.
     const SCROLLBARINFO now = BarInfo(memo->Handle(), true);
@@ -383,6 +474,15 @@ TEST_F(ScrollTest, BareWindowsAndScrollBarControlsAndListViews) {
     Press(*h->VertScrollbar, Along(info, true, length - 3));
     EXPECT_EQ(ScrollPos(edit, true), 1);
     EXPECT_EQ(At(Along(info, true, 3)), PartFrame(pkArrow, 9));
+    // Resized, the window's bars move: the overlays follow.
+    SetWindowPos(edit, nullptr, 0, 0, 180, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    for (bool vertical : {true, false}) {
+        RECT overlay;
+        GetWindowRect((vertical ? h->VertScrollbar : h->HorzScrollbar)->Handle(), &overlay);
+        const SCROLLBARINFO now = BarInfo(edit, vertical);
+        EXPECT_TRUE(EqualRect(&overlay, &now.rcScrollBar)) << vertical;
+    }
     ShowWindow(edit, SW_HIDE);
     EXPECT_FALSE(IsWindowVisible(h->VertScrollbar->Handle()));
     EXPECT_FALSE(IsWindowVisible(h->HorzScrollbar->Handle()));
@@ -487,6 +587,23 @@ TEST_F(ScrollTest, AScrollBarControlIsCoveredWholeAndPressesReachIt) {
         SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
         EXPECT_EQ(At(Along(info, kind, length - a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
         EXPECT_EQ(At(Along(info, kind, a + 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+
+        // Without a page the thumb is one arrow long.
+        si.fMask = SIF_POS | SIF_PAGE;
+        si.nPos = 0;
+        si.nPage = 0;
+        SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+        EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        EXPECT_EQ(At(Along(info, kind, 2 * a + 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+        // A disabled control shows its disabled track and no thumb.
+        EnableWindow(bar->Handle(), FALSE);
+        overlay.Repaint();
+        EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 3));
+        EnableWindow(bar->Handle(), TRUE);
+
+        // Hidden with the control.
+        bar->Hide();
+        EXPECT_FALSE(IsWindowVisible(overlay.Handle()));
 
         const HWND window = overlay.Handle();
         s->Unskin();

@@ -145,9 +145,11 @@ TEST_F(SkinManagerTest, FindSkinDataByTheWindow) {
     EXPECT_EQ(m.FindSkinData(dialogWindow.handle), lastDialog);
     EXPECT_EQ(m.FindSkinData(plain.handle), lastMain);
     auto form = std::make_unique<TForm>(nullptr);
+    TSkinData* firstOwn = Register(form.get(), sfOnlyThisForm);
     TSkinData* own = Register(form.get(), sfOnlyThisForm);
     form->HandleNeeded();
-    EXPECT_EQ(m.FindSkinData(form->Handle()), own);
+    EXPECT_EQ(m.FindSkinData(form->Handle()), own) << "the last of the form's own";
+    m.RemoveSkinData(firstOwn);
     EXPECT_EQ(m.FindSkinData(plain.handle), lastMain);
     (void)main;
     m.RemoveSkinData(own);

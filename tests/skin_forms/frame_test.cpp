@@ -99,6 +99,7 @@ TEST_F(SkinnedFormTest, CaptionButtonsFollowTheMouseAndActOnRelease) {
     EXPECT_EQ(minimize->State, nsPressed);
     EXPECT_FALSE(IsIconic(form_->Handle())) << "nothing happens before the button comes up";
     SendNC(WM_NCLBUTTONUP, at);
+    EXPECT_EQ(minimize->State, nsHot) << "let go under the mouse";
     EXPECT_TRUE(Pump(5000, [&] { return IsIconic(form_->Handle()) != FALSE; }));
     EXPECT_EQ(skinner->ShowState, ssMinimized);
     ShowWindow(form_->Handle(), SW_RESTORE);

@@ -96,6 +96,11 @@ TEST_F(SkinnedFormTest, UnskinningGivesTheWindowBackItsProcedureFrameMenuAndShap
 }
 
 TEST_F(SkinnedFormTest, AnotherSkinOfTheStoreIsAppliedToTheSkinnedWindow) {
+    // A second window of the same component takes the new skin too.
+    TPlainWindow plain;
+    TWinSkinForm* other = nullptr;
+    Pump(2000, [&] { return (other = SkinManager->FindSkinForm(plain.handle)) != nullptr; });
+    ASSERT_NE(other, nullptr);
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
     TSkinStore store(nullptr);
@@ -112,6 +117,8 @@ TEST_F(SkinnedFormTest, AnotherSkinOfTheStoreIsAppliedToTheSkinnedWindow) {
     EXPECT_EQ(SkinManager->FindSkinForm(form_->Handle()), skinner);
     EXPECT_EQ(skinner->BorderTop, 26);
     EXPECT_EQ(skinner->BorderLeft, 5);
+    EXPECT_EQ(other->BorderTop, 26);
+    EXPECT_FALSE(other->SysButtons.empty());
     EXPECT_FALSE(skinner->SysButtons.empty());
     EXPECT_EQ(skinner->State, fsSkinned);
     RECT w, c;
@@ -139,7 +146,7 @@ TEST_F(SkinnedFormTest, TheSkinnerOfADestroyedWindowIsPurged) {
     EXPECT_EQ(skinner->State, fsSkinned);
     DestroyWindow(plain.handle);
     EXPECT_EQ(skinner->State, fsGone);
-    SkinManager->PurgeForms();
+    RunAction(saPurge, data_.get());
     EXPECT_EQ(SkinManager->FindSkinForm(plain.handle), nullptr);
 
     // A skinned form that is freed takes its skinner with it.
@@ -167,6 +174,159 @@ TEST_F(SkinnedFormTest, WithoutTheMainMenuKindOnlyTheControlsAreSkinned) {
     EXPECT_NE(GetMenu(form_->Handle()), nullptr);
     EXPECT_EQ(GetWindowLongW(form_->Handle(), GWL_STYLE) & WS_CAPTION, WS_CAPTION);
     EXPECT_EQ(SendMessageW(form_->Handle(), SKM_ISSKINNED, 0, 0), 1);
+}
+
+// A window class of our own whose procedure is the system's, or one that answers SKM_ISSKINNED
+// as a window the engine already subclasses does.
+LRESULT CALLBACK AnswersSkinned(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return msg == SKM_ISSKINNED ? 1 : DefWindowProcW(window, msg, wParam, lParam);
+}
+
+const wchar_t* TestClass(const wchar_t* name, WNDPROC proc = DefWindowProcW) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+    return name;
+}
+
+// The rules that keep a window from being skinned, each beside a window that passes all of them.
+TEST_F(SkinnedFormTest, TheManagerSkinsOnlyTheWindowsItsRulesAllow) {
+    const wchar_t* plain = TTopWindow::PlainClass;
+    TTopWindow registered(plain, L"", WS_POPUP, 0, 10, 10); // registers the plain class
+    TestClass(L"TApplication");
+    TestClass(L"TQRStandardPreview");
+    TestClass(L"SkinTestRefused");
+    TestClass(L"SkinTestSkinned", AnswersSkinned);
+    data_->SetDisableTag(5);
+    data_->OnFormSkin = [](TObject*, String name, bool& doSkin) { doSkin = name != L"SkinTestRefused"; };
+    // A form with a component of its own that holds no skin.
+    TForm ownForm(nullptr);
+    ownForm.SetBounds(50, 50, 200, 150);
+    ownForm.HandleNeeded();
+    auto* unloaded = new TSkinData(&ownForm);
+    unloaded->SetSkinFormtype(sfOnlyThisForm);
+    SkinManager->AddSkinData(unloaded);
+
+    const struct {
+        const char* what;
+        const wchar_t* className;
+        int w, h;
+        bool child;
+        bool skinned;
+    } windows[] = {
+        {"a plain top-level window", plain, 300, 200, false, true},
+        {"a window of no width", plain, 0, 200, false, false},
+        {"a window of no height", plain, 300, 0, false, false},
+        {"a child window outside the skin-all walk", plain, 300, 200, true, false},
+        {"the application's window", L"TApplication", 300, 200, false, false},
+        {"a print preview", L"TQRStandardPreview", 300, 200, false, false},
+        {"a class the main component refuses", L"SkinTestRefused", 300, 200, false, false},
+        {"a window that says it is skinned", L"SkinTestSkinned", 300, 200, false, false},
+    };
+    TTopWindow parent(plain, L"", WS_POPUP, 0, 400, 300);
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.what);
+        HWND window =
+            CreateWindowExW(0, c.className, L"", c.child ? WS_CHILD : WS_POPUP, 10, 10, c.w, c.h,
+                            c.child ? parent.handle : nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(SkinManager->SkinWindow(window), c.skinned);
+        EXPECT_EQ(SkinManager->FindSkinForm(window) != nullptr, c.skinned);
+        if (c.skinned) {
+            EXPECT_FALSE(SkinManager->SkinWindow(window)) << "skinned once";
+        }
+        DestroyWindow(window);
+        SkinManager->PurgeForms();
+    }
+
+    form_->HandleNeeded();
+    const struct {
+        const char* what;
+        int tag;
+        bool active;
+        bool skinned;
+    } forms[] = {
+        {"a form tagged 99, whatever the disable tag", 99, true, false},
+        {"any other tag", 5, true, true},
+        {"while skinning is off", 0, false, false},
+    };
+    for (const auto& c : forms) {
+        SCOPED_TRACE(c.what);
+        form_->SetTag(c.tag);
+        SkinManager->Active = c.active;
+        EXPECT_EQ(SkinManager->SkinWindow(form_->Handle()), c.skinned);
+        if (TWinSkinForm* skinner = SkinManager->FindSkinForm(form_->Handle())) {
+            SkinManager->ActionSkinData = data_.get();
+            SkinManager->PendingAction = saUnskin;
+            SkinManager->TimerAction(SkinManager->ActionTimer());
+            (void)skinner;
+        }
+    }
+    SkinManager->Active = true;
+    EXPECT_FALSE(SkinManager->SkinWindow(ownForm.Handle())) << "its own component holds no skin";
+    SkinManager->RemoveSkinData(unloaded);
+}
+
+// A component of one form acts on that form alone; the main component's unskin takes every skin off.
+TEST_F(SkinnedFormTest, AnOwnFormComponentsActionsTouchOnlyItsForm) {
+    TForm other(nullptr);
+    other.SetBounds(150, 120, 300, 200);
+    auto* own = new TSkinData(&other);
+    LoadSkinFile(*own, "Standard.stream");
+    own->SetSkinFormtype(sfOnlyThisForm);
+    SkinManager->AddSkinData(own);
+    ASSERT_NE(ShowSkinned(), nullptr);
+    other.Show();
+    ASSERT_TRUE(Pump(5000, [&] { return SkinManager->FindSkinForm(other.Handle()) != nullptr; }));
+    EXPECT_EQ(SkinManager->FindSkinForm(other.Handle())->SkinData, own);
+    auto skinned = [&](TForm& f) { return SkinManager->FindSkinForm(f.Handle()) != nullptr; };
+
+    RunAction(saUnskin, own);
+    EXPECT_FALSE(skinned(other));
+    EXPECT_TRUE(skinned(*form_));
+    RunAction(saSkinAll, own);
+    EXPECT_TRUE(skinned(other));
+    EXPECT_TRUE(SkinManager->Active);
+    RunAction(saUnskin, data_.get());
+    EXPECT_FALSE(skinned(other)) << "the main component's unskin takes every window's skin off";
+    EXPECT_FALSE(skinned(*form_));
+    SkinManager->Active = true;
+    RunAction(saSkinAll, own);
+    EXPECT_TRUE(skinned(other));
+    EXPECT_FALSE(skinned(*form_)) << "only the component's own form";
+    TForm hidden(nullptr);
+    hidden.SetBounds(200, 150, 300, 200);
+    hidden.HandleNeeded();
+    RunAction(saSkinAll, data_.get());
+    EXPECT_TRUE(skinned(*form_));
+    EXPECT_FALSE(skinned(hidden)) << "a form that is not shown waits for its activation";
+}
+
+// A size grip made inside a skinned window gets its skinner as it is made; one made elsewhere not.
+TEST_F(SkinnedFormTest, ASizeGripMadeInASkinnedWindowIsSkinnedAtOnce) {
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    TTopWindow plain(TTopWindow::PlainClass, L"", WS_POPUP, 0, 100, 100);
+    const struct {
+        const char* what;
+        HWND parent;
+        DWORD style;
+        bool skinned;
+    } cases[] = {
+        {"a size grip", form_->Handle(), SBS_SIZEBOX | SBS_SIZEGRIP, true},
+        {"a size box without a grip", form_->Handle(), SBS_SIZEBOX, false},
+        {"a size grip of a window that is not skinned", plain.handle, SBS_SIZEBOX | SBS_SIZEGRIP, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND grip = CreateWindowExW(0, L"ScrollBar", L"", WS_CHILD | WS_VISIBLE | c.style, 5, 5, 16, 16,
+                                    c.parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(grip, nullptr);
+        EXPECT_EQ(skinner->FindSkinControl(grip) != nullptr, c.skinned);
+        DestroyWindow(grip);
+    }
 }
 
 // A window procedure made of a thunk calls its object's method, also in a chain of thunks on one

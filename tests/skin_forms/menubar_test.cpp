@@ -111,6 +111,39 @@ TEST_F(MenuBarLookTest, CaptionsAreWrittenInTheSkinsColours) {
     EXPECT_EQ(Button(2).Rect.left, Button(1).Rect.right);
 }
 
+// The bar's background: the first frame of the skin's menu-bar strip while the window is active,
+// the second while it is not, the Menubar colour without the element.
+TEST_F(MenuBarLookTest, TheBarShowsItsFrameForTheWindowsStateOrTheMenubarColour) {
+    constexpr COLORREF kActive = RGB(10, 120, 30), kInactive = RGB(140, 20, 90), kPlain = RGB(30, 40, 170);
+    data_->Colours.Menubar = static_cast<TColor>(kPlain);
+    auto strip = std::make_unique<TBitmap>(40, 20, pf24bit);
+    for (int f = 0; f < 2; ++f) {
+        TBrushHandle brush(CreateSolidBrush(f ? kInactive : kActive));
+        RECT half{20 * f, 0, 20 * f + 20, 20};
+        FillRect(strip->Canvas()->Handle(), &half, brush.Get());
+    }
+    ASSERT_TRUE(data_->MenuBar);
+    data_->MenuBar->Bitmap.Assign(strip.get());
+    data_->MenuBar->LeftWidth = data_->MenuBar->RightWidth = 0;
+    const struct {
+        const char* what;
+        bool element, active;
+        COLORREF colour;
+    } cases[] = {{"active", true, true, kActive},
+                 {"inactive", true, false, kInactive},
+                 {"without the element", false, true, kPlain}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.element) data_->MenuBar.reset();
+        SendMessageW(form_->Handle(), WM_NCACTIVATE, c.active, 0);
+        RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        const RECT bar = skinner_->MenuBar->BarRect;
+        const POINT past{(Button(2).Rect.right + bar.right) / 2, (bar.top + bar.bottom) / 2};
+        ASSERT_LT(Button(2).Rect.right + 4, bar.right);
+        EXPECT_EQ(OnScreen(past), c.colour);
+    }
+}
+
 TEST_F(MenuBarLookTest, TheButtonUnderTheMouseIsFramedAndLetGoWhenTheMouseLeaves) {
     const POINT caption{skinner_->WindowWidth / 2, skinner_->BorderTop / 2};
     const struct {

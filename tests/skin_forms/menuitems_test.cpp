@@ -176,6 +176,16 @@ TEST_F(MenuItemTest, TheCaptionStandsRightOfTheGlyphAndTheShortCutAtTheRight) {
     EXPECT_GT(shot.Ink(kText, shortcutLeft, shortcutRight), 4);
 }
 
+// The first item drawn after a popup painted its border without knowing its menu tells it the menu.
+TEST_F(MenuItemTest, TheFirstItemDrawnLinksThePendingPopupToItsMenu) {
+    const HMENU menu = popup_->Handle();
+    TWinSkinPopMenu pending;
+    PendingPopupMenu = &pending;
+    Paint(item_, false);
+    EXPECT_EQ(pending.Menu, menu);
+    EXPECT_EQ(PendingPopupMenu, nullptr);
+}
+
 TEST_F(MenuItemTest, TheDefaultItemIsBold) {
     const TShot plain = Paint(item_, false);
     item_->SetDefault(true);
@@ -241,6 +251,22 @@ TEST_F(MenuItemTest, AnItemsImageSitsInTheGlyphBoxOnACheckerWhenChecked) {
     item_->SetEnabled(true);
     item_->SetImageIndex(1); // not in the list: the check mark stands in
     EXPECT_GT(Paint(item_, false).Ink(ColorToRGB(clBtnText), box.left, box.right), 4);
+
+    // With images narrower than 16, a checked item's glyph box is still 16 wide: its caption moves.
+    TImageList narrow(nullptr);
+    narrow.SetSize(10, 10);
+    popup_->SetImages(&narrow);
+    const struct {
+        bool checked;
+        int glyph;
+    } widths[] = {{false, 10}, {true, 16}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.checked);
+        item_->SetChecked(w.checked);
+        const int first = Paint(item_, false).InkColumns(kText).first;
+        EXPECT_GE(first, CaptionLeft(w.glyph));
+        EXPECT_LE(first, CaptionLeft(w.glyph) + 3);
+    }
 }
 
 // The separator is the foot of the strip's second frame, cut in three and stretched, its key colour

@@ -1,6 +1,9 @@
 // The skinned menu bar and the popup menus: tracking, keyboard, the context and the system menu.
 #include "form_fixture.h"
 
+#include <windowsx.h>
+
+#include "skin_data/SkinDraw.h"
 #include "skin_forms/WinSkinMenu.h"
 
 namespace {
@@ -27,6 +30,102 @@ TEST_F(SkinnedFormTest, AMenuBarButtonOpensItsPopupWithTheFirstItemSelected) {
     EXPECT_EQ(SkinManager->PopupMode, 0);
 }
 
+// A disabled top-level item with sub-items opens nothing and leaves no filter hook behind.
+TEST_F(SkinnedFormTest, ADisabledTopLevelItemOpensNoPopup) {
+    menu_->Items()->Items(0)->SetEnabled(false); // File
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    bool recorded = false;
+    InMenu = [&](HWND) { recorded = true; };
+    QueueMenuKeys({VK_DOWN, VK_RETURN});
+    SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
+    EXPECT_TRUE(Pump(3000, [&] { return recorded; }));
+    EXPECT_FALSE(Seen.open);
+    EXPECT_EQ(MenuTracking.FilterHook, nullptr);
+    EXPECT_FALSE(skinner->MenuTrackingOn);
+}
+
+// A window that is no framework form has its Windows menu made into the bar: captions, grey
+// items, popups and commands as the menu has them.
+TEST_F(SkinnedFormTest, APlainWindowsMenuBecomesTheBar) {
+    HMENU bar = CreateMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenuW(sub, MF_STRING, 101, L"Go");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"&Run");
+    AppendMenuW(bar, MF_STRING | MF_GRAYED, 102, L"Stop");
+    AppendMenuW(bar, MF_STRING | MF_DISABLED, 103, L"Halt");
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    SetMenu(plain.handle, bar);
+    ASSERT_TRUE(SkinManager->SkinWindow(plain.handle));
+    TWinSkinForm* skinner = SkinManager->FindSkinForm(plain.handle);
+    ASSERT_TRUE(Pump(3000, [&] { return skinner->State == fsSkinned; }));
+    ASSERT_TRUE(skinner->MenuBar);
+    EXPECT_EQ(GetMenu(plain.handle), nullptr) << "the skin draws the bar";
+    const struct {
+        const wchar_t* caption;
+        bool enabled;
+        HMENU popup;
+        UINT command;
+    } buttons[] = {{L"&Run", true, sub, 0}, {L"Stop", false, nullptr, 102}, {L"Halt", false, nullptr, 103}};
+    ASSERT_EQ(skinner->MenuBar->Buttons.size(), std::size(buttons));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        SCOPED_TRACE(i);
+        const TMenuBtn& b = *skinner->MenuBar->Buttons[i];
+        EXPECT_EQ(b.Caption, buttons[i].caption);
+        EXPECT_EQ(b.Enabled, buttons[i].enabled);
+        EXPECT_EQ(b.Popup, buttons[i].popup);
+        if (!buttons[i].popup) {
+            EXPECT_EQ(b.Command, buttons[i].command);
+        }
+        EXPECT_TRUE(b.Shown);
+        EXPECT_EQ(b.MenuItem, nullptr);
+    }
+
+    // Its items are drawn from the skin through the menu's handle: the strip's frame and the caption.
+    data_->Colours.MenuText = static_cast<TColor>(RGB(200, 0, 0));
+    TBitmap item(120, 20, pf24bit);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_MENU;
+    draw.itemID = 101;
+    draw.hwndItem = reinterpret_cast<HWND>(sub);
+    draw.hDC = item.Canvas()->Handle();
+    draw.rcItem = RECT{0, 0, 120, 20};
+    SendMessageW(plain.handle, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const COLORREF c = GetPixel(item.Canvas()->Handle(), x, y);
+            ink += GetRValue(c) > GetGValue(c) + 60 ? 1 : 0; // red, smoothed into the frame
+        }
+    EXPECT_GT(ink, 4) << "the caption";
+    ASSERT_TRUE(data_->MenuItem);
+    TBitmap frame(120, 20, pf24bit);
+    frame.Canvas()->Brush()->SetColor(data_->Colours.Menu);
+    frame.Canvas()->FillRect(RECT{0, 0, 120, 20});
+    TDataSkinObject& e = *data_->MenuItem;
+    DrawSkinFrame(frame.Canvas()->Handle(), RECT{0, 0, 120, 20}, e.Bitmap, e.Margins(), 1, 5, e.Trans != 0,
+                  e.Tile == 1, false);
+    for (POINT p : {POINT{0, 0}, POINT{119, 19}, POINT{118, 10}})
+        EXPECT_EQ(GetPixel(item.Canvas()->Handle(), p.x, p.y), GetPixel(frame.Canvas()->Handle(), p.x, p.y))
+            << "the strip's frame at " << p.x << "," << p.y;
+    DestroyWindow(plain.handle);
+    DestroyMenu(bar);
+}
+
+// A hidden top-level item has a button that is not shown: no room in the bar, never hit.
+TEST_F(SkinnedFormTest, AHiddenTopLevelItemTakesNoRoomInTheBar) {
+    menu_->Items()->Items(1)->SetVisible(false); // Edit
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    ASSERT_EQ(skinner->MenuBar->Buttons.size(), 3u);
+    const TMenuBtn &file = *skinner->MenuBar->Buttons[0], &edit = *skinner->MenuBar->Buttons[1],
+                   &help = *skinner->MenuBar->Buttons[2];
+    EXPECT_FALSE(edit.Shown);
+    EXPECT_TRUE(IsRectEmpty(&edit.Rect));
+    EXPECT_EQ(help.Rect.left, file.Rect.right);
+    EXPECT_EQ(skinner->MenuBar->ButtonAt(Centre(help.Rect)), &help);
+}
+
 TEST_F(SkinnedFormTest, ArrowKeysMoveToTheNeighbouringMenus) {
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
@@ -45,17 +144,46 @@ TEST_F(SkinnedFormTest, ArrowKeysMoveToTheNeighbouringMenus) {
     }
 }
 
-TEST_F(SkinnedFormTest, TheRightArrowOnAnItemOfAnOpenSubmenuMovesToTheNextMenu) {
+TEST_F(SkinnedFormTest, ArrowKeysInAnOpenSubmenu) {
     TMenuItem* recent = AddItem(menu_->Items()->Items(0), L"Recent");
     AddItem(recent, L"One");
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
-    // Up wraps round to Recent, Right opens it with One selected, Right again leaves for Edit.
-    QueueMenuKeys({VK_UP, VK_RIGHT, VK_RIGHT, VK_RETURN});
+    // Up wraps round to Recent and Right opens it with One selected; then:
+    const struct {
+        UINT key;
+        const wchar_t* chosen;
+    } cases[] = {
+        {VK_RIGHT, L"Copy"}, // One has no sub-items: on to Edit's menu
+        {VK_LEFT, L"Open"},  // the submenu closes, File's menu stays: Down wraps to Open
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Clicks.clear();
+        QueueMenuKeys({VK_UP, VK_RIGHT, c.key, VK_DOWN, VK_RETURN});
+        SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
+        EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, c.chosen); }));
+        EXPECT_FALSE(Has(Clicks, L"One"));
+        EXPECT_EQ(MenuTracking.FilterHook, nullptr);
+    }
+}
+
+// The separators of a top-level item's menu are tidied before it opens.
+TEST_F(SkinnedFormTest, AMenuOfTheBarOpensWithoutExtraSeparators) {
+    TMenuItem* file = menu_->Items()->Items(0);
+    TMenuItem* leading = new TMenuItem(form_.get());
+    leading->SetCaption(L"-");
+    file->Insert(0, leading);
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    bool shown = true;
+    InMenu = [&](HWND popup) {
+        if (popup) shown = leading->Visible();
+        EndMenu();
+    };
+    QueueMenuKeys({});
     SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
-    EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, L"Copy"); }));
-    EXPECT_FALSE(Has(Clicks, L"One"));
-    EXPECT_EQ(MenuTracking.FilterHook, nullptr);
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(SkinnedFormTest, TheMouseOverAnotherButtonOfTheBarOpensItsMenu) {
@@ -99,6 +227,40 @@ TEST_F(SkinnedFormTest, AnAcceleratorOfTheBarIsFound) {
     EXPECT_EQ(skinner->MenuButtonByAccel(L'f'), nullptr) << "File has no accelerator";
     // Taken by the bar: the system's menu loop is not entered.
     EXPECT_EQ(SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'h'), 1);
+
+    // A dialog character opens the bar's menu only while Alt alone is held.
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE saved[3] = {keys[VK_MENU], keys[VK_CONTROL], keys[VK_SHIFT]};
+    const struct {
+        bool alt, ctrl;
+        LRESULT result;
+    } cases[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alt " << c.alt << ", ctrl " << c.ctrl);
+        keys[VK_MENU] = c.alt ? 0x80 : 0;
+        keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        MSG posted;
+        while (PeekMessageW(&posted, form_->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+        }
+        EXPECT_EQ(form_->Perform(CM_DIALOGCHAR, 'h', 0), c.result);
+        const bool pressed =
+            PeekMessageW(&posted, form_->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != 0;
+        EXPECT_EQ(pressed, c.result == 1);
+        if (pressed) {
+            RECT w;
+            GetWindowRect(form_->Handle(), &w);
+            const POINT at{GET_X_LPARAM(posted.lParam) - w.left, GET_Y_LPARAM(posted.lParam) - w.top};
+            EXPECT_EQ(skinner->MenuBar->ButtonAt(at), skinner->MenuBar->Buttons[2].get())
+                << "a press on Help";
+        }
+    }
+    keys[VK_MENU] = saved[0];
+    keys[VK_CONTROL] = saved[1];
+    keys[VK_SHIFT] = saved[2];
+    SetKeyboardState(keys);
 }
 
 TEST_F(SkinnedFormTest, TheContextMenuIsSkinnedAndOwnerDrawn) {

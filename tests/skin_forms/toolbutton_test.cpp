@@ -91,6 +91,20 @@ TEST_F(ToolButtonTest, EachStateDrawsItsFrameAndTextColour) {
                       GetPixel(wanted->Canvas()->Handle(), p.x, p.y))
                 << "at " << p.x << "," << p.y;
     }
+    // A window whose skinning is not done (or is being redone) keeps the bar's own look.
+    for (TSkinFormState state : {fsHooked, fsReskinning}) {
+        SCOPED_TRACE(state);
+        const int skinned = skinner_->State;
+        skinner_->State = state;
+        auto target = Picture(0);
+        bar_->Canvas()->SetHandle(target->Canvas()->Handle());
+        bool defaultDraw = true;
+        skinner_->DrawToolButton(bar_, button_, TCustomDrawState{cdsHot}, defaultDraw);
+        bar_->Canvas()->SetHandle(nullptr);
+        skinner_->State = skinned;
+        const POINT mid = Probes()[0];
+        EXPECT_EQ(GetPixel(target->Canvas()->Handle(), mid.x, mid.y), kUntouched);
+    }
     // The frames differ where the probes look, or the table would prove nothing.
     auto normal = Picture(1), hot = Picture(4), pressed = Picture(2);
     const POINT mid = Probes()[0];
