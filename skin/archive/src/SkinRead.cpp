@@ -1,4 +1,5 @@
 #include "skin_archive/SkinRead.h"
+#include "skin_archive/WinSkinIni.h"
 
 #include <cstring>
 
@@ -10,12 +11,6 @@ std::int32_t ReadInt32(const std::uint8_t* p) {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::string LowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 // Lines end at CR, LF or CR LF; an empty last line does not count.
@@ -70,7 +65,7 @@ bool TSkinReader::OpenArchive(TByteStream& stream) {
     if (nameLength < 0 || HeaderSize + nameLength > size) return false;
     const std::string nameText(reinterpret_cast<const char*>(p + HeaderSize),
                                static_cast<std::size_t>(nameLength));
-    std::vector<std::string> names = SplitLines(LowerCase(nameText));
+    std::vector<std::string> names = SplitLines(LowerAscii(nameText));
     const std::int64_t count = static_cast<std::int64_t>(names.size());
     if (count > MaxEntries) return false;
     const std::int64_t dataStart = HeaderSize + nameLength + 4 * count;
@@ -102,7 +97,7 @@ void TSkinReader::CopyEntry(int index, std::int64_t offset, TByteStream& out) co
 
 void TSkinReader::GetEntry(const std::string& name, TByteStream& out) const {
     out.Clear();
-    const std::string wanted = LowerCase(name);
+    const std::string wanted = LowerAscii(name);
     std::int64_t offset = 0;
     for (int i = 0; i < FCount; ++i) {
         if (FNames[i] == wanted) {

@@ -19,11 +19,6 @@ char LowerChar(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string LowerCase(std::string text) {
-    for (char& c : text) c = LowerChar(c);
-    return text;
-}
-
 bool SameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -106,7 +101,7 @@ bool TQuickIni::IsSectionLine(const std::string& line) {
 std::string TQuickIni::KeyOfLine(const std::string& line) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) return {};
-    return LowerCase(Trim(line.substr(0, eq)));
+    return LowerAscii(Trim(line.substr(0, eq)));
 }
 
 std::string TQuickIni::ValueOfLine(const std::string& line) {
@@ -124,7 +119,7 @@ int TQuickIni::FindSection(const std::string& name) const {
 
 std::string TQuickIni::ReadString(const std::string& section, const std::string& key,
                                   const std::string& def) const {
-    const std::string wanted = LowerCase(key);
+    const std::string wanted = LowerAscii(key);
     if (FLines.empty() || wanted.empty()) return def;
     const int header = FindSection(section);
     if (header < 0) return def;
@@ -152,4 +147,9 @@ int TQuickIni::ReadInteger(const std::string& section, const std::string& key, i
 void TQuickIni::ReadSections(std::vector<std::string>& list) const {
     list.clear();
     for (const auto& entry : FSections) list.push_back(Trim(entry.first.substr(1, entry.first.size() - 2)));
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) c = LowerChar(c);
+    return text;
 }

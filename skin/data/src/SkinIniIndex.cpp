@@ -1,15 +1,5 @@
 #include "skin_data/SkinIniIndex.h"
 
-namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return text;
-}
-
-} // namespace
-
 TSkinIniIndex::TSkinIniIndex(const TQuickIni& ini) {
     TKeys* keys = nullptr; // lines under a repeated header are never looked at
     for (const std::string& line : ini.Lines()) {

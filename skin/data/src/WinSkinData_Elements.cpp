@@ -48,9 +48,7 @@ struct TSkinData::TBuildContext {
     TDecodedPicture* Picture(const std::string& value) {
         const std::string name = SkinBitmapEntryName(value);
         if (name.empty()) return nullptr;
-        std::string key = name;
-        for (char& ch : key)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        const std::string key = LowerAscii(name);
         if (auto found = Pictures.find(key); found != Pictures.end()) return &found->second;
         Reader.GetEntry(name, Entry);
         if (Entry.Size() == 0) return nullptr;

@@ -8,22 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "skin_archive/WinSkinIni.h"
 #include "skin_data/WinSkinData.h"
 #include "skin_forms/WinSkinForm.h"
 #include "skin_forms/WinSkinMenu.h"
 
 std::unique_ptr<TSkinManage> SkinManager;
 DWORD WinVersion = 0;
-
-namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return text;
-}
-
-} // namespace
 
 void CreateSkinManager() {
     if (SkinManager) return;

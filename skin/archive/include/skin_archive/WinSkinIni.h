@@ -8,6 +8,10 @@
 
 #include "skin_archive/ByteStream.h"
 
+// The text with its ASCII capitals made small, as names in a skin compare; other bytes (the skin's
+// code page) pass unchanged.
+std::string LowerAscii(std::string text);
+
 class TQuickIni {
 public:
     // Parses the text from the stream's position to its end (or to a zero byte), replacing
