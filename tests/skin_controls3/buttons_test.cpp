@@ -709,6 +709,13 @@ TEST_F(SpeedButtonsTest, SpaceKeyHiddenLeaveAndRelease) {
     EXPECT_NE(PixelAt(*Picture(), 50, 1), ButtonFrame(1)) << "the control paints itself again";
 }
 
+// The parent's own paint reaches the button through its WindowProc: the skin shows without a hover.
+TEST_F(SpeedButtonsTest, TheParentsPaintShowsTheSkinnedButton) {
+    auto p = PaintPicture(form->Handle());
+    EXPECT_EQ(PixelAt(*p, 8 + 50, 8 + 1), ButtonFrame(1));
+    EXPECT_EQ(PixelAt(*p, 8 + 98, 8 + 38), ButtonFrame(1));
+}
+
 TEST_F(SpeedButtonsTest, GlyphPlacementAndCells) {
     MakeGlyph(button->Props, 4);
     const struct Case {
