@@ -223,6 +223,9 @@ TEST_F(PaintersTest, GroupBoxFrameIsRoundedInTheShadowColour) {
     EXPECT_EQ(top, zero.cy / 2 - 1);
     // The caption starts 9 pixels in; before it, the line.
     EXPECT_EQ(PixelAt(*p, 8, top), TestShadow);
+    // The caption's background cuts the line; the native edge below the line is wiped.
+    for (int x = 10; x < 25; ++x) EXPECT_NE(PixelAt(*p, x, top), TestShadow) << "column " << x;
+    EXPECT_EQ(PixelAt(*p, 90, top + 1), TestFace);
     EXPECT_NE(PixelAt(*p, 20, top), TestShadow);
     SetWindowTextW(s->Handle, L"");
     p = PaintPicture(s->Handle);

@@ -360,11 +360,14 @@ TEST_F(BarsTest, PressingAnUpDownPressesTheHalfUnderTheCursorArrowAndAll) {
         POINT screen = c.cursor;
         ClientToScreen(h, &screen);
         SetCursorPos(screen.x, screen.y);
-        SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.cursor.x, c.cursor.y));
-        EXPECT_EQ(look(c.first), std::pair(UpDownFrame(1), UpDownGlyphFrame(1)));
-        EXPECT_EQ(look(c.second), std::pair(UpDownFrame(6), UpDownGlyphFrame(6)));
-        SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(c.cursor.x, c.cursor.y));
-        EXPECT_EQ(look(c.second), std::pair(UpDownFrame(5), UpDownGlyphFrame(5)));
+        for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+            SCOPED_TRACE(press);
+            SendMessageW(h, press, MK_LBUTTON, MAKELPARAM(c.cursor.x, c.cursor.y));
+            EXPECT_EQ(look(c.first), std::pair(UpDownFrame(1), UpDownGlyphFrame(1)));
+            EXPECT_EQ(look(c.second), std::pair(UpDownFrame(6), UpDownGlyphFrame(6)));
+            SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(c.cursor.x, c.cursor.y));
+            EXPECT_EQ(look(c.second), std::pair(UpDownFrame(5), UpDownGlyphFrame(5)));
+        }
     }
 }
 
@@ -468,7 +471,14 @@ TEST_F(BarsTest, PanelBevelsAndTheSimpleBar) {
     EXPECT_EQ(PixelAt(*p, w - 30, 3), StatusFrame(1)) << "one panel over the whole bar";
     const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, SkinText);
     EXPECT_GT(ink.Count, 0);
-    EXPECT_LT(ink.Left, w / 4) << "at the left";
+    auto reference = SolidBitmap(100, 30, 0xFFFFFF);
+    reference->Canvas()->SetFont(simple->Font());
+    reference->Canvas()->Font()->SetColor(SkinText);
+    reference->Canvas()->Brush()->SetStyle(bsClear);
+    RECT at{0, 0, 100, 30};
+    reference->Canvas()->DrawText(L"MMMM", at, DT_LEFT);
+    EXPECT_EQ(ink.Left, FindColour(*reference, RECT{0, 0, 100, 30}, SkinText).Left + 2)
+        << "at the left, 2 in";
     EXPECT_EQ(FindColour(*p, RECT{0, 0, w, height}, 0x000000).Count, 0) << "no panel's text";
 }
 
@@ -557,6 +567,15 @@ TEST_F(BarsTest, AnUpDownWithoutItsElementsIsDrawnPlain) {
     EXPECT_EQ(PixelAt(*p, 3, 3), TestFace);
     EXPECT_EQ(PixelAt(*p, 3, 23), TestShadow);
     SendMessageW(s->Handle, WM_LBUTTONUP, 0, MAKELPARAM(x, 30));
+
+    // Drawn 1 pixel in (an edit's spin): the rim is the face colour.
+    s->Inset = true;
+    skin = MakeTestSkin();
+    s->SkinData = skin.get();
+    p = PaintPicture(s->Handle);
+    EXPECT_EQ(PixelAt(*p, 0, 10), TestFace);
+    EXPECT_EQ(PixelAt(*p, 1, 10), UpDownFrame(1));
+    s->Inset = false;
 
     // Forced side by side: a left and a right box.
     skin = MakeTestSkin();

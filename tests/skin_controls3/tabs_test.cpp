@@ -70,32 +70,42 @@ TEST_F(TabsTest, TabsAtTheBottomHangFromTheFlippedStrip) {
             EXPECT_EQ(PixelAt(*p, box.left + 1, inner), frame);
             EXPECT_NE(PixelAt(*p, x, c.edgeAtTop ? top - 1 : bottom), TabEdgeColour);
         }
+        // The header reaches one row into the page: beyond the tabs it is the parent's colour.
+        RECT page{0, 0, 300, 120};
+        SendMessageW(w, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+        InflateRect(&page, 4, 4);
+        EXPECT_EQ(PixelAt(*p, 290, c.edgeAtTop ? page.top : page.bottom - 1), TestFace);
     }
 }
 
-TEST_F(TabsTest, ThePageBorderIsFlippedWithTheTabs) {
+TEST_F(TabsTest, ThePageBorderIsTurnedWithTheTabs) {
     // The border's five top rows in a colour of their own: they lie along the tabs' side.
     constexpr TColor TabSide = 0x3070B0;
     skin->Tabs->Bitmap2.Assign(
         MakeBitmap(20, 20, [](int, int y) { return y < 5 ? TabSide : TabBorderColour; }).get());
     const struct Case {
+        const char* name;
         DWORD style;
-        bool bottom;
-    } cases[] = {{0, false}, {TCS_BOTTOM, true}};
+        int side; // 0 top, 1 bottom, 2 left, 3 right
+    } cases[] = {{"top", 0, 0},
+                 {"bottom", TCS_BOTTOM, 1},
+                 {"left", TCS_VERTICAL | TCS_MULTILINE, 2},
+                 {"right", TCS_VERTICAL | TCS_BOTTOM | TCS_MULTILINE, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bottom ? "bottom" : "top");
+        SCOPED_TRACE(c.name);
         HWND w = NewTabControl(c.style);
         RECT page{0, 0, 300, 120};
         SendMessageW(w, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
         InflateRect(&page, 4, 4);
-        if (c.bottom)
-            page.bottom -= 1;
-        else
-            page.top += 1;
+        LONG* grows[] = {&page.top, &page.bottom, &page.left, &page.right};
+        *grows[c.side] += c.side % 2 ? -1 : 1;
         auto p = PaintPicture(w);
-        const int x = (page.left + page.right) / 2;
-        EXPECT_EQ(PixelAt(*p, x, page.top + 2), c.bottom ? TabBorderColour : TabSide);
-        EXPECT_EQ(PixelAt(*p, x, page.bottom - 2), c.bottom ? TabSide : TabBorderColour);
+        const int x = (page.left + page.right) / 2, y = (page.top + page.bottom) / 2;
+        const TColor edges[] = {PixelAt(*p, x, page.top + 2), PixelAt(*p, x, page.bottom - 2),
+                                PixelAt(*p, page.left + 2, y), PixelAt(*p, page.right - 2, y)};
+        const int opposite = c.side ^ 1;
+        EXPECT_EQ(edges[c.side], TabSide);
+        EXPECT_EQ(edges[opposite], TabBorderColour);
     }
 }
 
@@ -315,6 +325,17 @@ TEST_F(TabSetTest, TheWalkGivesATabSetItsSkinnerWhichHangsTheTabsFromTheTop) {
     EXPECT_EQ(FindColour(*p, first, selected).Count, 0);
     EXPECT_GT(FindColour(*p, second, selected).Count, 0);
     EXPECT_EQ(FindColour(*p, second, normal).Count, 0);
+}
+
+// A disabled tab set shows its tab texts grey.
+TEST_F(TabSetTest, ADisabledTabSetHasGreyTexts) {
+    skinForm->SkinData = skin.get();
+    skinForm->SkinComponents(form.get());
+    tabSet->SetEnabled(false);
+    auto p = PaintPicture(tabSet->Handle());
+    const RECT first = tabSet->ItemRect(0);
+    EXPECT_GT(FindColour(*p, first, ColorToRGB(clBtnShadow)).Count, 0);
+    EXPECT_EQ(FindColour(*p, first, 0x1E140A).Count, 0);
 }
 
 TEST_F(TabSetTest, AScrolledTabSetIsSkinnedFromItsFirstShownTab) {
