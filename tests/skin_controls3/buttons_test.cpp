@@ -40,6 +40,13 @@ public:
     TGlyphProps Props;
     String CaptionText;
     bool Flat = false, Down = false;
+    // Its own look, which the skin replaces.
+    static constexpr TColor OwnColour = 0x0F0E0D;
+    void Paint(HDC dc) override {
+        TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(OwnColour)));
+        const RECT r = ClientRect();
+        FillRect(dc, &r, brush.Get());
+    }
 };
 
 namespace {
@@ -706,7 +713,7 @@ TEST_F(SpeedButtonsTest, SpaceKeyHiddenLeaveAndRelease) {
 
     button->Perform(CM_RELEASE);
     EXPECT_FALSE(skinner->Hooked());
-    EXPECT_NE(PixelAt(*Picture(), 50, 1), ButtonFrame(1)) << "the control paints itself again";
+    EXPECT_EQ(PixelAt(*Picture(), 50, 1), TTestSpeedButton::OwnColour) << "the control paints itself again";
 }
 
 // The parent's own paint reaches the button through its WindowProc: the skin shows without a hover.
