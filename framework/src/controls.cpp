@@ -359,6 +359,11 @@ TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
 
 void TGraphicControl::Paint(HDC) {}
 
+void TGraphicControl::DefaultHandler(TMessage& Message) {
+    if (Message.Msg == WM_PAINT) Paint(reinterpret_cast<HDC>(Message.WParam));
+    TControl::DefaultHandler(Message);
+}
+
 void TGraphicControl::Invalidate() {
     if (Parent() && Parent()->HandleAllocated() && IsWindowVisible(Parent()->Handle())) {
         RECT r = BoundsRect();

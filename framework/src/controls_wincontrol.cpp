@@ -605,7 +605,9 @@ void TWinControl::PaintControls(HDC dc) {
         POINT origin;
         OffsetViewportOrgEx(dc, r.left, r.top, &origin);
         try {
-            g->Paint(dc);
+            // Through the control's WindowProc, so that a hook on it (a skinner) paints it.
+            TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(dc), 0, 0};
+            g->WindowProc(paint);
         } catch (...) {
             RestoreDC(dc, saved);
             throw;

@@ -1,6 +1,8 @@
 #include <framework/graphics.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 // ---------------------------------------------------------------------------------------------------
 // TMemoryDC
@@ -231,6 +233,21 @@ void TCanvas::Deselect() {
 
 void TCanvas::Refresh() { Deselect(); }
 
+namespace {
+
+// The raster operation of each pen mode. The two orders differ: pmCopy is R2_COPYPEN, not the
+// fifth code.
+int PenRop2(TPenMode mode) {
+    static constexpr int rop[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                                  R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                  R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                  R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
+    const auto i = static_cast<std::size_t>(mode);
+    return i < std::size(rop) ? rop[i] : R2_COPYPEN;
+}
+
+} // namespace
+
 void TCanvas::Require(unsigned parts) {
     HDC dc = Handle();
     unsigned missing = parts & ~valid_;
@@ -243,7 +260,7 @@ void TCanvas::Require(unsigned parts) {
     if (missing & kPen) {
         HGDIOBJ previous = SelectObject(dc, pen_.Handle());
         if (!oldPen_) oldPen_ = previous;
-        SetROP2(dc, static_cast<int>(pen_.Mode()) + R2_BLACK);
+        SetROP2(dc, PenRop2(pen_.Mode()));
     }
     if (missing & kBrush) {
         HGDIOBJ previous = SelectObject(dc, brush_.Handle());

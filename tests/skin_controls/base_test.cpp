@@ -30,6 +30,7 @@ public:
     using TSkinControl::TSkinControl;
     std::vector<UINT> Before, After;
     bool Pass = true;
+    int Paints = 0;
     bool BeforeMessage(TMessage& m) override {
         Before.push_back(m.Msg);
         return TSkinControl::BeforeMessage(m) && Pass;
@@ -39,6 +40,7 @@ public:
         TSkinControl::AfterMessage(m);
     }
     void DrawSkin(HDC dc, const RECT& r) override {
+        ++Paints;
         TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(Painted)));
         FillRect(dc, &r, brush.Get());
     }
@@ -63,6 +65,7 @@ protected:
         ASSERT_NE(button, nullptr);
         TWndMethod own = button->WindowProc;
         button->WindowProc = [this, own](TMessage& m) {
+            if (swallow) return;
             seen.Messages.push_back(m.Msg);
             if (m.Msg == WM_NCDESTROY) colourAtDestruction = button->Color();
             own(m);
@@ -77,6 +80,7 @@ protected:
     TButton* button = nullptr;
     TSeen seen;
     TColor colourAtDestruction = clNone;
+    bool swallow = false; // the button's own procedure sees nothing
 };
 
 TEST_F(BaseTest, AttachHooksTheControlAndFreeingGivesItsWindowProcBack) {
@@ -144,6 +148,36 @@ TEST_F(BaseTest, SwitchedOffTheControlGetsEveryMessageAndSwitchingOnRepaints) {
     EXPECT_TRUE(GetUpdateRect(button->Handle(), &update, FALSE)); // Redraw invalidated it
     picture = PaintPicture(button->Handle());
     EXPECT_EQ(PixelAt(*picture, 45, 15), Painted);
+}
+
+TEST_F(BaseTest, FocusEnableAndTextChangesRepaintTheControl) {
+    auto* probe = new TProbeSkinner(button);
+    probe->AttachControl(nullptr, skin.get(), nullptr, false);
+    form->Show();
+    UpdateWindow(form->Handle());
+    // The button's own handling of these would repaint it too: only the skinner's counts here.
+    swallow = true;
+    const struct {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool repaints;
+    } cases[] = {
+        {WM_SETFOCUS, 0, 0, true},
+        {WM_KILLFOCUS, 0, 0, true},
+        {WM_ENABLE, 1, 0, true},
+        {CM_ENABLEDCHANGED, 0, 0, true},
+        {WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"New"), true},
+        {WM_USER + 8, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.msg);
+        ValidateRect(button->Handle(), nullptr);
+        button->Perform(c.msg, c.wParam, c.lParam);
+        RECT update;
+        EXPECT_EQ(GetUpdateRect(button->Handle(), &update, FALSE) != FALSE, c.repaints);
+    }
+    swallow = false;
 }
 
 TEST_F(BaseTest, TheControlSeesItsDestructionBeforeTheSkinnerUnskins) {
@@ -341,6 +375,14 @@ TEST_F(BaseTest, ATransparentElementLeavesWhatIsBelowWhereItIsMagenta) {
     element.Trans = 0;
     helper.DrawElementFrame(target->Canvas()->Handle(), RECT{0, 0, 10, 10}, &element, 1, 1);
     EXPECT_EQ(PixelAt(*target, 5, 5), Magenta);
+
+    // The strip helpers always leave magenta out.
+    using TStripDraw = void (TSkinControl::*)(HDC, const RECT&, TBitmap&, int, int);
+    for (TStripDraw draw : {&TSkinControl::DrawStripFrameDC, &TSkinControl::DrawStripFrameMasked}) {
+        target = SolidBitmap(10, 10, 0x0000FF);
+        (helper.*draw)(target->Canvas()->Handle(), RECT{0, 0, 10, 10}, element.Bitmap, 1, 1);
+        EXPECT_EQ(PixelAt(*target, 5, 5), 0x0000FF);
+    }
 }
 
 TEST_F(BaseTest, TopLevelTest) {
@@ -360,6 +402,59 @@ TEST_F(BaseTest, WholeWindowPaintReachesTheScreen) {
     RECT r;
     GetWindowRect(button->Handle(), &r);
     EXPECT_TRUE(EqualRect(&r, &probe->WindowRect));
+}
+
+// The form skinner's hover timer tests the cursor against the rectangle of the last paint, also of
+// a skinner that takes the paint over.
+TEST_F(BaseTest, APaintTakenOverRecordsTheWindowRectangleToo) {
+    auto* s = new TSkinButton(button);
+    s->AttachControl(nullptr, skin.get(), nullptr, false);
+    s->WindowRect = RECT{};
+    PaintPicture(button->Handle());
+    RECT r;
+    GetWindowRect(button->Handle(), &r);
+    EXPECT_TRUE(EqualRect(&r, &s->WindowRect));
+}
+
+// A bare window repaints as soon as it is hooked, and again, at once, on a redraw.
+TEST_F(BaseTest, AWindowSkinnerRepaintsOnAttachAndRedrawsAtOnce) {
+    form->Show();
+    TNativeWindow native(form->Handle());
+    UpdateWindow(form->Handle());
+    auto* probe = new TProbeSkinner(form.get());
+    ValidateRect(native.Handle, nullptr);
+    probe->AttachWindow(native.Handle, skin.get(), nullptr, nullptr);
+    RECT update;
+    EXPECT_TRUE(GetUpdateRect(native.Handle, &update, FALSE));
+    UpdateWindow(native.Handle);
+    ValidateRect(native.Handle, nullptr);
+    probe->Paints = 0;
+    probe->Redraw();
+    EXPECT_EQ(probe->Paints, 1) << "painted before Redraw returns";
+    delete probe;
+}
+
+// A paint that fails ends quietly: nothing reaches the program's error report.
+TEST_F(BaseTest, AFailingPaintIsDroppedWithoutAReport) {
+    struct TFailing : TProbeSkinner {
+        using TProbeSkinner::TProbeSkinner;
+        void DrawSkin(HDC, const RECT&) override { throw Exception(L"paint failed"); }
+    };
+    std::vector<String> reports;
+    const TExceptionReporter before =
+        Application->SetExceptionReporter([&](const String& text) { reports.push_back(text); });
+    auto* probe = new TFailing(button);
+    probe->AttachControl(nullptr, skin.get(), nullptr, false);
+    PaintPicture(button->Handle());
+    probe->PaintSkin(nullptr);
+    // The same in the paint of skinners that take WM_PAINT over.
+    auto picture = SolidBitmap(20, 20, 0x00FF00);
+    TMessage paint{};
+    paint.Msg = WM_PAINT;
+    paint.WParam = reinterpret_cast<WPARAM>(picture->Canvas()->Handle());
+    probe->PaintOnBeginPaint(paint);
+    Application->SetExceptionReporter(before);
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace

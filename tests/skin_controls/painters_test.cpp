@@ -214,7 +214,18 @@ TEST_F(PaintersTest, GroupBoxFrameIsRoundedInTheShadowColour) {
     // The top line runs at half the height of "0"; the caption cuts it.
     int top = 0;
     while (top < 20 && PixelAt(*p, 90, top) != TestShadow) ++top;
-    ASSERT_LT(top, 20);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ was = SelectObject(screen, Get(L"GroupBox1")->Font()->Handle());
+    SIZE zero{};
+    GetTextExtentPoint32W(screen, L"0", 1, &zero);
+    SelectObject(screen, was);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(top, zero.cy / 2 - 1);
+    // The caption starts 9 pixels in; before it, the line.
+    EXPECT_EQ(PixelAt(*p, 8, top), TestShadow);
+    // The caption's background cuts the line; the native edge below the line is wiped.
+    for (int x = 10; x < 25; ++x) EXPECT_NE(PixelAt(*p, x, top), TestShadow) << "column " << x;
+    EXPECT_EQ(PixelAt(*p, 90, top + 1), TestFace);
     EXPECT_NE(PixelAt(*p, 20, top), TestShadow);
     SetWindowTextW(s->Handle, L"");
     p = PaintPicture(s->Handle);

@@ -79,6 +79,24 @@ const char* const kBars = R"(object BarsForm: TForm
     Height = 200
     Orientation = trVertical
   end
+  object Bevels: TStatusBar
+    SizeGrip = False
+    Panels = <
+      item
+        Width = 80
+      end
+      item
+        Width = 80
+        Bevel = pbRaised
+      end
+      item
+        Width = 80
+        Bevel = pbNone
+      end
+      item
+        Width = 80
+      end>
+  end
   object UpDownV: TUpDown
     Left = 260
     Top = 8
@@ -342,12 +360,263 @@ TEST_F(BarsTest, PressingAnUpDownPressesTheHalfUnderTheCursorArrowAndAll) {
         POINT screen = c.cursor;
         ClientToScreen(h, &screen);
         SetCursorPos(screen.x, screen.y);
-        SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.cursor.x, c.cursor.y));
-        EXPECT_EQ(look(c.first), std::pair(UpDownFrame(1), UpDownGlyphFrame(1)));
-        EXPECT_EQ(look(c.second), std::pair(UpDownFrame(6), UpDownGlyphFrame(6)));
-        SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(c.cursor.x, c.cursor.y));
-        EXPECT_EQ(look(c.second), std::pair(UpDownFrame(5), UpDownGlyphFrame(5)));
+        for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+            SCOPED_TRACE(press);
+            SendMessageW(h, press, MK_LBUTTON, MAKELPARAM(c.cursor.x, c.cursor.y));
+            EXPECT_EQ(look(c.first), std::pair(UpDownFrame(1), UpDownGlyphFrame(1)));
+            EXPECT_EQ(look(c.second), std::pair(UpDownFrame(6), UpDownGlyphFrame(6)));
+            SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(c.cursor.x, c.cursor.y));
+            EXPECT_EQ(look(c.second), std::pair(UpDownFrame(5), UpDownGlyphFrame(5)));
+        }
     }
+}
+
+// The shared text helpers: where the text goes in its box, and grey when disabled.
+TEST_F(BarsTest, TextHelpersPlaceTheTextAndGreyItWhenDisabled) {
+    constexpr TColor Ink = 0x102030;
+    const TColor grey = ColorToRGB(clBtnShadow);
+    const RECT box{10, 5, 110, 45}; // 100 x 40
+    TBitmap measure(10, 10, pf24bit);
+    RECT t{0, 0, 100, 40};
+    measure.Canvas()->DrawText(L"MM", t, DT_SINGLELINE | DT_CALCRECT);
+    const int tw = t.right - t.left, th = t.bottom - t.top;
+    using THelper = void (*)(TCanvas&, const RECT&, const std::wstring&, bool, UINT);
+    const struct Case {
+        const char* name;
+        THelper helper;
+        UINT align;
+        bool enabled;
+        int left, top; // where the measured text box goes
+    } cases[] = {
+        {"centred text, lifted by one", &DrawControlText, DT_CENTER, true, 10 + (100 - tw) / 2,
+         5 + (40 - th) / 2 - 1},
+        {"left text, lifted by one", &DrawControlText, DT_LEFT, true, 10, 5 + (40 - th) / 2 - 1},
+        {"disabled", &DrawControlText, DT_LEFT, false, 10, 5 + (40 - th) / 2 - 1},
+        {"centred both ways", &DrawCenteredText, DT_CENTER, true, 10 + (100 - tw) / 2, 5 + (40 - th) / 2},
+        {"centred and disabled", &DrawCenteredText, DT_CENTER, false, 10 + (100 - tw) / 2, 5 + (40 - th) / 2},
+    };
+    // The ink of the text drawn at a known place, to compare with.
+    auto reference = SolidBitmap(120, 50, 0xFFFFFF);
+    reference->Canvas()->Font()->SetColor(Ink);
+    reference->Canvas()->Brush()->SetStyle(bsClear);
+    RECT at{0, 0, tw, th};
+    reference->Canvas()->DrawText(L"MM", at, DT_SINGLELINE);
+    const TColourSpan refInk = FindColour(*reference, RECT{0, 0, 120, 50}, Ink);
+    ASSERT_GT(refInk.Count, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = SolidBitmap(120, 50, 0xFFFFFF);
+        TCanvas& canvas = *picture->Canvas();
+        canvas.Font()->SetColor(Ink);
+        canvas.Brush()->SetColor(TestFace);
+        c.helper(canvas, box, L"MM", c.enabled, c.align);
+        const TColor colour = c.enabled ? Ink : grey;
+        EXPECT_EQ(FindColour(*picture, RECT{0, 0, 120, 50}, c.enabled ? grey : Ink).Count, 0);
+        const TColourSpan ink = FindColour(*picture, RECT{0, 0, 120, 50}, colour);
+        EXPECT_EQ(ink.Count, refInk.Count);
+        EXPECT_EQ(FindColour(*picture, RECT{0, 0, 120, 50}, TestFace).Count, 0) << "no background";
+        EXPECT_EQ(ink.Left, refInk.Left + c.left);
+        int top = 0;
+        while (top < 50 && FindColour(*picture, RECT{0, top, 120, top + 1}, colour).Count == 0) ++top;
+        int refTop = 0;
+        while (refTop < 50 && FindColour(*reference, RECT{0, refTop, 120, refTop + 1}, Ink).Count == 0)
+            ++refTop;
+        EXPECT_EQ(top, refTop + c.top);
+    }
+}
+
+// Each bevel with and without the skin's edges, and a bar in simple mode: one lowered panel over
+// the whole bar with its simple text in the skin's text colour.
+TEST_F(BarsTest, PanelBevelsAndTheSimpleBar) {
+    constexpr TColor SkinText = 0x0C0D0E;
+    skin->StatusBarEdges->NormalColour2 = SkinText;
+    const HWND bevels = Skin<TSkinStatusBar>(Get<TStatusBar>(L"Bevels"))->Handle;
+    const TColor shadow = ColorToRGB(clBtnShadow), light = ColorToRGB(clBtnHighlight);
+    const struct {
+        int panel;
+        TColor withEdges, top, bottom; // without edges: top-left and bottom-right lines
+    } cases[] = {{0, StatusFrame(1), shadow, light},
+                 {1, StatusFrame(2), light, shadow},
+                 {2, StatusFrame(3), TestFace, TestFace}};
+    auto p = PaintPicture(bevels);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        const RECT box = PanelRect(bevels, c.panel);
+        EXPECT_EQ(PixelAt(*p, box.left + 5, 3), c.withEdges);
+    }
+    TTestSkinParts parts;
+    parts.StatusBarEdges = false;
+    auto plain = MakeTestSkin(parts);
+    for (auto* s : skinForm->SkinControlList) s->SkinData = plain.get();
+    p = PaintPicture(bevels);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        RECT box = PanelRect(bevels, c.panel);
+        box.right += 2;
+        const int y = (box.top + box.bottom) / 2;
+        EXPECT_EQ(PixelAt(*p, box.left, y), c.top);
+        EXPECT_EQ(PixelAt(*p, box.right - 1, y), c.bottom);
+    }
+    for (auto* s : skinForm->SkinControlList) s->SkinData = skin.get();
+
+    auto* simple = Get<TStatusBar>(L"Styled");
+    simple->SetSimplePanel(true);
+    simple->SetSimpleText(L"MMMM");
+    const HWND h = Skin<TSkinStatusBar>(simple)->Handle;
+    RECT r;
+    GetWindowRect(h, &r);
+    const int w = r.right - r.left, height = r.bottom - r.top;
+    p = PaintPicture(h);
+    EXPECT_EQ(PixelAt(*p, 3, 3), StatusFrame(1));
+    EXPECT_EQ(PixelAt(*p, w - 30, 3), StatusFrame(1)) << "one panel over the whole bar";
+    const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, SkinText);
+    EXPECT_GT(ink.Count, 0);
+    auto reference = SolidBitmap(100, 30, 0xFFFFFF);
+    reference->Canvas()->SetFont(simple->Font());
+    reference->Canvas()->Font()->SetColor(SkinText);
+    reference->Canvas()->Brush()->SetStyle(bsClear);
+    RECT at{0, 0, 100, 30};
+    reference->Canvas()->DrawText(L"MMMM", at, DT_LEFT);
+    EXPECT_EQ(ink.Left, FindColour(*reference, RECT{0, 0, 100, 30}, SkinText).Left + 2)
+        << "at the left, 2 in";
+    EXPECT_EQ(FindColour(*p, RECT{0, 0, w, height}, 0x000000).Count, 0) << "no panel's text";
+}
+
+// The thumb strip by orientation, with a fallback to the horizontal one, and without any a plain
+// rectangle outlined in the shadow colour.
+TEST_F(BarsTest, TheThumbStripFollowsTheOrientationAndFallsBackToAPlainOutline) {
+    constexpr TColor VertThumb = 0x5A4B3C;
+    const struct Case {
+        const char* name;
+        const wchar_t* control;
+        bool vert, horz;
+        TColor edge, inside; // on the thumb's outline, and in its middle
+    } cases[] = {
+        {"vertical", L"TrackV", true, true, VertThumb, VertThumb},
+        {"vertical without its own strip", L"TrackV", false, true, ThumbFrame(2), ThumbFrame(2)},
+        {"horizontal", L"Track", true, true, ThumbFrame(2), ThumbFrame(2)},
+        {"no strips", L"Track", false, false, TestShadow, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        skin = MakeTestSkin();
+        skin->TrackbarThumbVert->Bitmap.Assign(SolidBitmap(100, 11, VertThumb).get());
+        if (!c.vert) skin->TrackbarThumbVert->Bitmap.FreeImage();
+        if (!c.horz) skin->TrackbarThumbHorz->Bitmap.FreeImage();
+        auto* track = Get<TTrackBar>(c.control);
+        auto* s = Skin<TSkinTrackBar>(track);
+        RECT thumb;
+        SendMessageW(s->Handle, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+        auto picture = SolidBitmap(200, 200, 0x00FF00);
+        NMCUSTOMDRAW cd{};
+        cd.hdr.hwndFrom = s->Handle;
+        cd.hdr.code = static_cast<UINT>(NM_CUSTOMDRAW);
+        cd.dwDrawStage = CDDS_ITEMPREPAINT;
+        cd.dwItemSpec = TBCD_THUMB;
+        cd.hdc = picture->Canvas()->Handle();
+        // A notification that reaches the control itself is handled as the reflected one.
+        EXPECT_EQ(track->Perform(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&cd)), CDRF_SKIPDEFAULT);
+        EXPECT_EQ(PixelAt(*picture, thumb.left, (thumb.top + thumb.bottom) / 2), c.edge);
+        EXPECT_EQ(PixelAt(*picture, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2),
+                  c.inside);
+        delete s;
+    }
+}
+
+// Another skin: a shown track bar takes the focus, a hidden one does not.
+TEST_F(BarsTest, ASkinChangeFocusesAShownTrackBar) {
+    form->Show();
+    auto* shown = Get<TTrackBar>(L"Track");
+    auto* hidden = Get<TTrackBar>(L"TrackV");
+    hidden->SetVisible(false);
+    auto* s1 = Skin<TSkinTrackBar>(shown);
+    auto* s2 = Skin<TSkinTrackBar>(hidden);
+    SetFocus(form->Handle());
+    s2->SkinChanged();
+    EXPECT_NE(GetFocus(), hidden->Handle());
+    s1->SkinChanged();
+    EXPECT_EQ(GetFocus(), shown->Handle());
+}
+
+// Without the up-down elements: plain boxes in the face colour (the pressed one in the shadow
+// colour), outlined and with an arrow in the dark shadow colour.
+TEST_F(BarsTest, AnUpDownWithoutItsElementsIsDrawnPlain) {
+    TTestSkinParts parts;
+    parts.UpDown = false;
+    skin = MakeTestSkin(parts);
+    const TColor dark = ColorToRGB(skin->Colours.ButtonDkShadow);
+    auto* control = Get<TUpDown>(L"UpDownV");
+    auto* s = Skin<TSkinUpDown>(control);
+    RECT client;
+    GetClientRect(s->Handle, &client);
+    ASSERT_EQ(client.bottom, 40);
+    const int x = client.right / 2; // boxes of 20 rows, centres at rows 10 and 30
+    auto p = PaintPicture(s->Handle);
+    EXPECT_EQ(PixelAt(*p, 3, 3), TestFace);
+    EXPECT_EQ(PixelAt(*p, 3, 23), TestFace);
+    EXPECT_EQ(PixelAt(*p, 0, 10), dark) << "the outline";
+    EXPECT_EQ(PixelAt(*p, x, 8), dark) << "the up arrow's tip, 2 above the centre";
+    EXPECT_EQ(PixelAt(*p, x, 12), TestFace);
+    EXPECT_EQ(PixelAt(*p, x, 31), dark) << "the down arrow's tip";
+    EXPECT_EQ(PixelAt(*p, x, 27), TestFace);
+    POINT screen{x, 30};
+    ClientToScreen(s->Handle, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(s->Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 30));
+    p = PaintPicture(s->Handle);
+    EXPECT_EQ(PixelAt(*p, 3, 3), TestFace);
+    EXPECT_EQ(PixelAt(*p, 3, 23), TestShadow);
+    SendMessageW(s->Handle, WM_LBUTTONUP, 0, MAKELPARAM(x, 30));
+
+    // Drawn 1 pixel in (an edit's spin): the rim is the face colour.
+    s->Inset = true;
+    skin = MakeTestSkin();
+    s->SkinData = skin.get();
+    p = PaintPicture(s->Handle);
+    EXPECT_EQ(PixelAt(*p, 0, 10), TestFace);
+    EXPECT_EQ(PixelAt(*p, 1, 10), UpDownFrame(1));
+    s->Inset = false;
+
+    // Forced side by side: a left and a right box.
+    skin = MakeTestSkin();
+    s->SkinData = skin.get();
+    s->ForceHorizontal = 1;
+    p = PaintPicture(s->Handle);
+    EXPECT_EQ(PixelAt(*p, x / 2, 20), UpDownFrame(1));
+    EXPECT_EQ(PixelAt(*p, x + x / 2, 20), UpDownFrame(5));
+}
+
+// A bare up-down window (a tab control's arrows) is erased white; a framework one is not erased.
+TEST_F(BarsTest, OnlyABareUpDownIsErasedWhite) {
+    auto* control = Get<TUpDown>(L"UpDownV");
+    control->HandleNeeded();
+    HWND bare = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE, 300, 100, 20, 40,
+                                form->Handle(), nullptr, nullptr, nullptr);
+    auto* windowSkinner = new TSkinUpDown(form.get());
+    windowSkinner->AttachWindow(bare, skin.get(), skinForm->ControlCanvas(), skinForm.get());
+    Skin<TSkinUpDown>(control);
+    for (HWND h : {bare, control->Handle()}) {
+        SCOPED_TRACE(h == bare ? "bare" : "framework");
+        auto picture = SolidBitmap(20, 40, 0x00FF00);
+        EXPECT_EQ(SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(picture->Canvas()->Handle()), 0),
+                  1);
+        EXPECT_EQ(PixelAt(*picture, 10, 20), h == bare ? 0xFFFFFF : 0x00FF00);
+    }
+    delete windowSkinner;
+    DestroyWindow(bare);
+}
+
+// Without a Progress element the bar paints itself as it would unskinned.
+TEST_F(BarsTest, AProgressBarWithoutItsElementPaintsItself) {
+    TTestSkinParts parts;
+    parts.Progress = false;
+    skin = MakeTestSkin(parts);
+    auto* skinned = Get<TProgressBar>(L"Horz");
+    auto* own = Add<TProgressBar>(8, 250, 200, 16);
+    for (auto* bar : {skinned, own}) bar->SetPosition(50);
+    Skin<TSkinProgress>(skinned);
+    auto a = PaintPicture(skinned->Handle()), b = PaintPicture(own->Handle());
+    for (int x = 0; x < 200; x += 2) ASSERT_EQ(PixelAt(*a, x, 8), PixelAt(*b, x, 8)) << x;
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // frame of every state, where the glyph goes, and which glyph cell is shown.
 #include "controls3.h"
 
+#include <framework/imglist.h>
+
+#include <algorithm>
+
 namespace {
 
 enum TTestLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
@@ -16,6 +20,8 @@ struct TGlyphProps {
     int NumGlyphs = 1, Margin = -1, Spacing = -1;
     TTestLayout Layout = blGlyphLeft;
     TAlignment Alignment = taLeftJustify;
+    TCustomImageList* Images = nullptr;
+    int ImageIndex = -1, DisabledIndex = -1;
 };
 
 } // namespace
@@ -34,6 +40,13 @@ public:
     TGlyphProps Props;
     String CaptionText;
     bool Flat = false, Down = false;
+    // Its own look, which the skin replaces.
+    static constexpr TColor OwnColour = 0x0F0E0D;
+    void Paint(HDC dc) override {
+        TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(OwnColour)));
+        const RECT r = ClientRect();
+        FillRect(dc, &r, brush.Get());
+    }
 };
 
 namespace {
@@ -54,6 +67,13 @@ template <class C> std::vector<TPropInfo> GlyphPropInfos() {
         EnumProp<C>(
             L"Alignment", [](C* c) { return c->Props.Alignment; },
             [](C* c, TAlignment v) { c->Props.Alignment = v; }, AlignmentIdents),
+        ObjProp<C>(L"Images", [](C* c) { return c->Props.Images; }),
+        IntProp<C>(
+            L"ImageIndex", [](C* c) { return c->Props.ImageIndex; },
+            [](C* c, int v) { c->Props.ImageIndex = v; }),
+        IntProp<C>(
+            L"DisabledIndex", [](C* c) { return c->Props.DisabledIndex; },
+            [](C* c, int v) { c->Props.DisabledIndex = v; }),
     };
 }
 
@@ -326,10 +346,247 @@ TEST_F(ButtonsTest, BitButtonShowsTheGlyphCellOfItsState) {
     const TColor c2 = GlyphCell(2);
     const int mean = ((c2 & 0xFF) + ((c2 >> 8) & 0xFF) + ((c2 >> 16) & 0xFF)) / 3;
     EXPECT_EQ(glyphPixel(), static_cast<TColor>(mean | (mean << 8) | (mean << 16))) << "cell 2 in grey";
-    b->Props.NumGlyphs = 1; // one cell serves every state
     b->SetEnabled(true);
     SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    EXPECT_EQ(glyphPixel(), GlyphCell(1));
+    for (int n : {1, 0}) { // one cell serves every state; no count reads as one
+        SCOPED_TRACE(n);
+        b->Props.NumGlyphs = n;
+        EXPECT_EQ(glyphPixel(), GlyphCell(1));
+    }
+}
+
+// An image list in place of a glyph: the image, the disabled image or the image greyed.
+TEST_F(ButtonsTest, BitButtonDrawsItsImageListImageOfTheState) {
+    constexpr TColor First = 0x2040C0, Second = 0xC04020;
+    TImageList images(nullptr);
+    images.SetSize(10, 10);
+    images.AddMasked(*MakeBitmap(20, 10, [](int x, int) { return x < 10 ? First : Second; }), Magenta);
+    const struct Case {
+        const char* name;
+        int index, disabledIndex;
+        bool enabled;
+        TColor colour; // clNone: the image greyed
+    } cases[] = {
+        {"enabled", 0, 1, true, First},
+        {"disabled: its own image", 0, 1, false, Second},
+        {"disabled without one: the image greyed", 0, -1, false, clNone},
+        {"no image", -1, 1, true, ButtonFrame(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* b = NewBitBtn();
+        b->Props.Images = &images;
+        b->Props.ImageIndex = c.index;
+        b->Props.DisabledIndex = c.disabledIndex;
+        b->Props.Margin = 4;
+        b->SetEnabled(c.enabled);
+        Skin<TSkinBitButton>(b);
+        const TColor seen = PixelAt(*PaintPicture(b->Handle()), 8, 20);
+        if (c.colour == clNone) {
+            for (TColor no : {First, Second, ButtonFrame(3)}) EXPECT_NE(seen, no);
+        } else {
+            EXPECT_EQ(seen, c.colour);
+        }
+        delete b;
+    }
+}
+
+// The caption's place: centred (lifted by one), or from the left edge.
+TEST_F(ButtonsTest, ButtonCaptionIsCentredOrLeftAndLiftedByOne) {
+    constexpr TColor Ink = 0x102030;
+    auto* s = Skin<TSkinButton>(Add<TButton>(8, 8, 100, 40));
+    TBitmap measure(10, 10, pf24bit);
+    RECT t{0, 0, 100, 40};
+    measure.Canvas()->DrawText(L"MM", t, DT_WORDBREAK | DT_CALCRECT);
+    const int tw = t.right - t.left, th = t.bottom - t.top;
+    auto reference = SolidBitmap(120, 60, 0xFFFFFF);
+    reference->Canvas()->Font()->SetColor(Ink);
+    reference->Canvas()->Brush()->SetStyle(bsClear);
+    reference->Canvas()->DrawText(L"MM", t, DT_WORDBREAK);
+    const TColourSpan refInk = FindColour(*reference, RECT{0, 0, 120, 60}, Ink);
+    auto firstRow = [&](TBitmap& b) {
+        int y = 0;
+        while (y < 60 && FindColour(b, RECT{0, y, 120, y + 1}, Ink).Count == 0) ++y;
+        return y;
+    };
+    const struct {
+        UINT align;
+        int left, top;
+    } cases[] = {{DT_CENTER, 10 + (100 - tw) / 2, 10 + (40 - th) / 2 - 1},
+                 {DT_LEFT, 10, 10 + (40 - th) / 2 - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        auto picture = SolidBitmap(120, 60, 0xFFFFFF);
+        picture->Canvas()->Font()->SetColor(Ink);
+        s->Caption = L"MM";
+        s->DrawButtonCaption(*picture->Canvas(), RECT{10, 10, 110, 50}, c.align);
+        EXPECT_EQ(FindColour(*picture, RECT{0, 0, 120, 60}, Ink).Left, refInk.Left + c.left);
+        EXPECT_EQ(firstRow(*picture), firstRow(*reference) + c.top);
+    }
+}
+
+// Push buttons: what each input does to the frame, and that the control never sees the press.
+TEST_F(ButtonsTest, PushButtonInputsAndTheirFrames) {
+    const struct Case {
+        const char* name;
+        std::function<void(TButton*)> set;
+        int frame;
+        bool pressSeen = false;
+    } cases[] = {
+        {"default", [](TButton* b) { b->SetDefault(true); }, 5},
+        {"default and focused: default wins",
+         [](TButton* b) {
+             b->SetDefault(true);
+             SetFocus(b->Handle());
+         },
+         5},
+        {"focused", [](TButton* b) { SetFocus(b->Handle()); }, 4},
+        {"space held", [](TButton* b) { b->Perform(WM_KEYDOWN, VK_SPACE, 0); }, 2},
+        {"space released",
+         [](TButton* b) {
+             b->Perform(WM_KEYDOWN, VK_SPACE, 0);
+             b->Perform(WM_KEYUP, VK_SPACE, 0);
+         },
+         1},
+        {"another key", [](TButton* b) { b->Perform(WM_KEYDOWN, 'A', 0); }, 1},
+        {"double click",
+         [](TButton* b) { SendMessageW(b->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5)); }, 2},
+        {"mouse moved over", [](TButton* b) { b->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)); }, 4},
+        {"pressed, then the mouse left",
+         [](TButton* b) {
+             SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+             b->Perform(CM_MOUSELEAVE);
+             SetFocus(nullptr);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* b = Add<TButton>(8, 8, 100, 40);
+        b->HandleNeeded();
+        std::vector<UINT> seen;
+        const TWndMethod own = b->WindowProc;
+        b->WindowProc = [&seen, own](TMessage& m) {
+            seen.push_back(m.Msg);
+            own(m);
+        };
+        Skin<TSkinButton>(b);
+        c.set(b);
+        auto p = PaintPicture(b->Handle());
+        EXPECT_EQ(PixelAt(*p, 50, 1), ButtonFrame(c.frame));
+        for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK})
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), press), 0) << "the control saw a press";
+        delete b;
+    }
+}
+
+// Only one button is hot: the mouse moving over a second one sends the first its leave. Bare
+// windows: a framework control makes itself hot on its own mouse enter first.
+TEST_F(ButtonsTest, TheMouseOverAnotherButtonTakesTheHotStateOver) {
+    HWND windows[2];
+    TSkinButton* skinners[2];
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8, 8 + 50 * i,
+                                     100, 40, form->Handle(), nullptr, nullptr, nullptr);
+        skinners[i] = new TSkinButton(form.get());
+        skinners[i]->AttachWindow(windows[i], skin.get(), skinForm->ControlCanvas(), skinForm.get());
+    }
+    SendMessageW(windows[0], WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(skinForm->HotControlSkinner, skinners[0]);
+    EXPECT_EQ(PixelAt(*PaintPicture(windows[0]), 50, 1), ButtonFrame(4));
+    SendMessageW(windows[1], WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(skinForm->HotControlSkinner, skinners[1]);
+    EXPECT_EQ(PixelAt(*PaintPicture(windows[0]), 50, 1), ButtonFrame(1));
+    EXPECT_EQ(PixelAt(*PaintPicture(windows[1]), 50, 1), ButtonFrame(4));
+    for (int i = 0; i < 2; ++i) {
+        delete skinners[i];
+        DestroyWindow(windows[i]);
+    }
+
+    // A button disabled when it last painted does not become hot.
+    auto* b = Add<TButton>(8, 8, 100, 40);
+    Skin<TSkinButton>(b);
+    b->SetEnabled(false);
+    PaintPicture(b->Handle());
+    skinForm->HotControlSkinner = nullptr;
+    b->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(skinForm->HotControlSkinner, nullptr);
+}
+
+// A bare "button" window: the skinner's click is a WM_COMMAND posted to the parent.
+TEST_F(ButtonsTest, ABareButtonWindowIsClickedThroughItsParent) {
+    HWND h = CreateWindowExW(0, L"BUTTON", L"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8, 8, 100, 40,
+                             form->Handle(), reinterpret_cast<HMENU>(77), nullptr, nullptr);
+    auto* s = new TSkinButton(form.get());
+    s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), skinForm.get());
+    MSG msg;
+    while (PeekMessageW(&msg, form->Handle(), WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
+    ASSERT_TRUE(PeekMessageW(&msg, form->Handle(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 77u);
+    EXPECT_EQ(reinterpret_cast<HWND>(msg.lParam), h);
+    delete s;
+    DestroyWindow(h);
+}
+
+// The caption's colour by frame: a framework button keeps its font colour where the skin gives
+// none; a bare window always takes the skin's colours, and its own grey.
+TEST_F(ButtonsTest, PushButtonCaptionColours) {
+    constexpr TColor FontColour = 0x0A0B0C, BareGrey = 0x808080;
+    const struct Case {
+        const char* name;
+        bool bare, flags;
+        int state; // 0 idle, 1 hot, 2 pressed, 3 disabled
+        TColor colour;
+    } cases[] = {
+        {"idle", false, true, 0, NormalText},
+        {"idle, no colour in the skin", false, false, 0, FontColour},
+        {"hot", false, true, 1, HotText},
+        {"hot, no colour in the skin", false, false, 1, FontColour},
+        {"pressed", false, true, 2, PressedText},
+        {"pressed, no colour in the skin", false, false, 2, FontColour},
+        {"disabled", false, true, 3, GreyText()},
+        {"bare idle", true, false, 0, NormalText},
+        {"bare hot", true, false, 1, HotText},
+        {"bare pressed", true, false, 2, PressedText},
+        {"bare disabled", true, false, 3, BareGrey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataSkinButton& b = *skin->Buttons;
+        b.HasNormalColour2 = b.HasMouseOverColour2 = b.HasPressedColour2 = c.flags;
+        HWND h = nullptr;
+        TButton* control = nullptr;
+        TSkinButton* s = nullptr;
+        if (c.bare) {
+            h = CreateWindowExW(0, L"BUTTON", L"MMMM", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8, 8, 100, 40,
+                                form->Handle(), nullptr, nullptr, nullptr);
+            s = new TSkinButton(form.get());
+            s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), skinForm.get());
+        } else {
+            control = Add<TButton>(8, 8, 100, 40);
+            control->SetCaption(L"MMMM");
+            control->Font()->SetColor(FontColour);
+            h = control->Handle();
+            s = Skin<TSkinButton>(control);
+        }
+        if (c.state == 1) SendMessageW(h, CM_MOUSEENTER, 0, 0);
+        if (c.state == 2) SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        if (c.state == 3) EnableWindow(h, FALSE);
+        auto p = PaintPicture(h);
+        const RECT all{0, 0, 100, 40};
+        for (TColor other : {NormalText, HotText, PressedText, GreyText(), FontColour, BareGrey})
+            if (other != c.colour) EXPECT_EQ(FindColour(*p, all, other).Count, 0) << std::hex << other;
+        EXPECT_GT(FindColour(*p, all, c.colour).Count, 0);
+        if (c.bare) {
+            delete s;
+            DestroyWindow(h);
+        } else {
+            delete control;
+        }
+    }
 }
 
 class SpeedButtonsTest : public LookTest {
@@ -428,6 +685,42 @@ TEST_F(SpeedButtonsTest, AButtonFreedByItsOwnPressIsNotTouchedAfterwards) {
     victim->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_TRUE(freed);
     EXPECT_TRUE(skinForm->SkinControlList.empty());
+}
+
+// The space key presses a speed button; a leave while it is hidden paints nothing; a release of
+// the control takes the skinner off it.
+TEST_F(SpeedButtonsTest, SpaceKeyHiddenLeaveAndRelease) {
+    button->Perform(WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(PixelAt(*Picture(), 50, 1), ButtonFrame(2));
+    button->Perform(WM_KEYUP, VK_SPACE, 0);
+    EXPECT_EQ(PixelAt(*Picture(), 50, 1), ButtonFrame(1));
+
+    ShowQuietly(*form);
+    button->SetVisible(false);
+    Pump();
+    constexpr TColor Scribble = 0x00FF00;
+    HDC dc = GetDC(form->Handle());
+    TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(Scribble)));
+    const RECT area{8, 8, 108, 48};
+    FillRect(dc, &area, brush.Get());
+    ReleaseDC(form->Handle(), dc);
+    ValidateRect(form->Handle(), nullptr);
+    button->Perform(CM_MOUSELEAVE);
+    POINT at{58, 28};
+    ClientToScreen(form->Handle(), &at);
+    EXPECT_EQ(FormPixel(form->Handle(), at), Scribble) << "nothing painted for a hidden button";
+    button->SetVisible(true);
+
+    button->Perform(CM_RELEASE);
+    EXPECT_FALSE(skinner->Hooked());
+    EXPECT_EQ(PixelAt(*Picture(), 50, 1), TTestSpeedButton::OwnColour) << "the control paints itself again";
+}
+
+// The parent's own paint reaches the button through its WindowProc: the skin shows without a hover.
+TEST_F(SpeedButtonsTest, TheParentsPaintShowsTheSkinnedButton) {
+    auto p = PaintPicture(form->Handle());
+    EXPECT_EQ(PixelAt(*p, 8 + 50, 8 + 1), ButtonFrame(1));
+    EXPECT_EQ(PixelAt(*p, 8 + 98, 8 + 38), ButtonFrame(1));
 }
 
 TEST_F(SpeedButtonsTest, GlyphPlacementAndCells) {

@@ -2,6 +2,8 @@
 // box around it, and the cell of a grey box whose window does not say so.
 #include "controls3.h"
 
+#include "skin_forms/WinSkinDlg.h"
+
 namespace {
 
 class CellsTest : public LookTest {};
@@ -108,6 +110,57 @@ TEST_F(CellsTest, AGreyStateTheWindowDoesNotKnowIsState4) {
         auto p = PaintPicture(s->Handle);
         EXPECT_EQ(PixelAt(*p, 7, 9), CheckFrame(c.frame));
         delete box;
+    }
+}
+
+// Some messages make the native control paint its box straight away, others change what the box
+// should show: after each the skinner repaints the cell.
+TEST_F(CellsTest, MessagesThatChangeTheBoxRepaintTheCell) {
+    constexpr TColor Scribble = 0x00FF00;
+    const struct Case {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        bool repaints;
+    } cases[] = {
+        {"BM_SETCHECK", BM_SETCHECK, BST_CHECKED, true},
+        {"press", WM_LBUTTONDOWN, MK_LBUTTON, true},
+        {"release", WM_LBUTTONUP, 0, true},
+        {"double click", WM_LBUTTONDBLCLK, MK_LBUTTON, true},
+        {"CM_EXIT", CM_EXIT, 0, true},
+        {"SKM_CHECKREPAINT", SKM_CHECKREPAINT, 0, true},
+        {"another message", WM_USER + 1, 0, false},
+    };
+    ShowQuietly(*form);
+    for (bool radio : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (radio ? "radio " : "check ") << c.name);
+            TButtonControl* box = radio ? static_cast<TButtonControl*>(Add<TRadioButton>(8, 8, 100, 20))
+                                        : static_cast<TButtonControl*>(Add<TCheckBox>(8, 8, 100, 20));
+            if (radio)
+                Skin<TSkinRadioButton>(box);
+            else
+                Skin<TSkinCheckBox>(box);
+            const HWND h = box->Handle();
+            Pump();
+            // Paint over the cell where nothing will repaint it by itself.
+            HDC dc = GetDC(h);
+            TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(Scribble)));
+            const RECT cell{0, 0, 20, 20};
+            FillRect(dc, &cell, brush.Get());
+            ReleaseDC(h, dc);
+            ValidateRect(h, nullptr);
+            SendMessageW(h, c.msg, c.wParam, MAKELPARAM(5, 10));
+            ReleaseCapture();
+            const TColor seen = ScreenPixel(h, 7, 9);
+            bool stripColour = false;
+            for (int f = 1; f <= 12; ++f) stripColour |= seen == (radio ? RadioFrame(f) : CheckFrame(f));
+            if (c.repaints)
+                EXPECT_TRUE(stripColour) << std::hex << seen;
+            else
+                EXPECT_EQ(seen, Scribble);
+            delete box;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <framework/imglist.h>
+
 #include <functional>
 
 namespace {
@@ -70,32 +72,42 @@ TEST_F(TabsTest, TabsAtTheBottomHangFromTheFlippedStrip) {
             EXPECT_EQ(PixelAt(*p, box.left + 1, inner), frame);
             EXPECT_NE(PixelAt(*p, x, c.edgeAtTop ? top - 1 : bottom), TabEdgeColour);
         }
+        // The header reaches one row into the page: beyond the tabs it is the parent's colour.
+        RECT page{0, 0, 300, 120};
+        SendMessageW(w, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+        InflateRect(&page, 4, 4);
+        EXPECT_EQ(PixelAt(*p, 290, c.edgeAtTop ? page.top : page.bottom - 1), TestFace);
     }
 }
 
-TEST_F(TabsTest, ThePageBorderIsFlippedWithTheTabs) {
+TEST_F(TabsTest, ThePageBorderIsTurnedWithTheTabs) {
     // The border's five top rows in a colour of their own: they lie along the tabs' side.
     constexpr TColor TabSide = 0x3070B0;
     skin->Tabs->Bitmap2.Assign(
         MakeBitmap(20, 20, [](int, int y) { return y < 5 ? TabSide : TabBorderColour; }).get());
     const struct Case {
+        const char* name;
         DWORD style;
-        bool bottom;
-    } cases[] = {{0, false}, {TCS_BOTTOM, true}};
+        int side; // 0 top, 1 bottom, 2 left, 3 right
+    } cases[] = {{"top", 0, 0},
+                 {"bottom", TCS_BOTTOM, 1},
+                 {"left", TCS_VERTICAL | TCS_MULTILINE, 2},
+                 {"right", TCS_VERTICAL | TCS_BOTTOM | TCS_MULTILINE, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bottom ? "bottom" : "top");
+        SCOPED_TRACE(c.name);
         HWND w = NewTabControl(c.style);
         RECT page{0, 0, 300, 120};
         SendMessageW(w, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
         InflateRect(&page, 4, 4);
-        if (c.bottom)
-            page.bottom -= 1;
-        else
-            page.top += 1;
+        LONG* grows[] = {&page.top, &page.bottom, &page.left, &page.right};
+        *grows[c.side] += c.side % 2 ? -1 : 1;
         auto p = PaintPicture(w);
-        const int x = (page.left + page.right) / 2;
-        EXPECT_EQ(PixelAt(*p, x, page.top + 2), c.bottom ? TabBorderColour : TabSide);
-        EXPECT_EQ(PixelAt(*p, x, page.bottom - 2), c.bottom ? TabSide : TabBorderColour);
+        const int x = (page.left + page.right) / 2, y = (page.top + page.bottom) / 2;
+        const TColor edges[] = {PixelAt(*p, x, page.top + 2), PixelAt(*p, x, page.bottom - 2),
+                                PixelAt(*p, page.left + 2, y), PixelAt(*p, page.right - 2, y)};
+        const int opposite = c.side ^ 1;
+        EXPECT_EQ(edges[c.side], TabSide);
+        EXPECT_EQ(edges[opposite], TabBorderColour);
     }
 }
 
@@ -109,6 +121,112 @@ TEST_F(TabsTest, SelectedAndOtherTabsHaveTheirOwnTextColours) {
     EXPECT_EQ(FindColour(*p, first, selected).Count, 0);
     EXPECT_GT(FindColour(*p, second, selected).Count, 0);
     EXPECT_EQ(FindColour(*p, second, normal).Count, 0);
+}
+
+// Tabs on the left or right are drawn lying down and turned: the strip's top rows (the tab's
+// outer edge) end up on the outer side, and each tab in its frame where the control has it.
+TEST_F(TabsTest, TabsOnTheLeftOrRightAreTurnedOutwards) {
+    TTestSkinParts parts;
+    parts.TabEdge = true;
+    parts.TabBorder = false;
+    skin = MakeTestSkin(parts);
+    const struct Case {
+        const char* name;
+        DWORD style;
+        bool left;
+    } cases[] = {{"left", TCS_VERTICAL | TCS_MULTILINE, true},
+                 {"right", TCS_VERTICAL | TCS_BOTTOM | TCS_MULTILINE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND w = NewTabControl(c.style);
+        auto p = PaintPicture(w);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const RECT box = ItemRect(w, i);
+            ASSERT_GT(box.bottom - box.top, box.right - box.left) << "a vertical tab";
+            const int y = (box.top + box.bottom) / 2;
+            const int outer = c.left ? box.left + 1 : box.right - 2,
+                      inner = c.left ? box.right - 2 : box.left + 1;
+            EXPECT_EQ(PixelAt(*p, outer, y), TabEdgeColour);
+            EXPECT_EQ(PixelAt(*p, inner, y), TabFrame(i == 0 ? 2 : 1));
+        }
+    }
+}
+
+// More tabs than fit: the scroll arrows get their own skinner, once, and the header is copied
+// around them.
+TEST_F(TabsTest, ScrollArrowsGetTheirSkinnerOnceAndTheHeaderLeavesThemAlone) {
+    HWND w = NewTabControl(0);
+    auto* s = dynamic_cast<TSkinTab*>(skinForm->FindSkinControl(w));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->UpDownSkinner, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(L"MMMMMM");
+        SendMessageW(w, TCM_INSERTITEMW, 2, reinterpret_cast<LPARAM>(&item));
+    }
+    HWND arrows = FindWindowExW(w, nullptr, UPDOWN_CLASSW, nullptr);
+    ASSERT_NE(arrows, nullptr);
+    ASSERT_TRUE(GetWindowLongPtrW(arrows, GWL_STYLE) & WS_VISIBLE);
+    PaintPicture(w);
+    TSkinUpDown* first = s->UpDownSkinner;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Handle, arrows);
+    auto p = PaintPicture(w);
+    EXPECT_EQ(s->UpDownSkinner, first) << "one skinner for the arrows";
+    RECT own, box;
+    GetWindowRect(w, &own);
+    GetWindowRect(arrows, &box);
+    OffsetRect(&box, -own.left, -own.top);
+    for (TColor c : {TestFace, TabFrame(1), TabFrame(2)})
+        EXPECT_EQ(FindColour(*p, box, c).Count, 0) << std::hex << c;
+}
+
+// Images of the tabs' image list stand before the text.
+TEST_F(TabsTest, TabImagesAreDrawnBeforeTheText) {
+    constexpr TColor IconColour = 0x20C0E0;
+    TImageList list(nullptr);
+    list.SetSize(10, 10);
+    list.AddMasked(*SolidBitmap(10, 10, IconColour), Magenta);
+    HIMAGELIST images = list.Handle();
+    HWND w = NewTabControl(0);
+    SendMessageW(w, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    TCITEMW item{};
+    item.mask = TCIF_IMAGE;
+    item.iImage = 0;
+    SendMessageW(w, TCM_SETITEMW, 1, reinterpret_cast<LPARAM>(&item));
+    auto p = PaintPicture(w);
+    const RECT first = ItemRect(w, 0), second = ItemRect(w, 1);
+    EXPECT_EQ(FindColour(*p, first, IconColour).Count, 0);
+    const TColourSpan icons = FindColour(*p, second, IconColour);
+    EXPECT_EQ(icons.Count, 100);
+    const TColourSpan text = FindColour(*p, second, 0x1E140A);
+    EXPECT_GT(text.Count, 0);
+    EXPECT_LT(icons.Right, text.Left);
+    SendMessageW(w, TCM_SETIMAGELIST, 0, 0);
+}
+
+// A skin without a Tabs element leaves the tab control as it painted itself.
+TEST_F(TabsTest, WithoutTabsInTheSkinTheControlKeepsItsLook) {
+    TTestSkinParts parts;
+    parts.Tabs = false;
+    skin = MakeTestSkin(parts);
+    HWND plain = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 8, 8, 300, 120,
+                                 form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    windows.push_back(plain);
+    SendMessageW(plain, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    for (int i = 0; i < 2; ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(L"MMMM");
+        SendMessageW(plain, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+    HWND w = NewTabControl(0);
+    auto own = PaintPicture(plain), skinned = PaintPicture(w);
+    for (int y = 0; y < 120; y += 3)
+        for (int x = 0; x < 300; x += 3)
+            ASSERT_EQ(PixelAt(*skinned, x, y), PixelAt(*own, x, y)) << x << "," << y;
 }
 
 const char* const kTabSetForm = R"(object TabSetForm: TForm
@@ -209,6 +327,17 @@ TEST_F(TabSetTest, TheWalkGivesATabSetItsSkinnerWhichHangsTheTabsFromTheTop) {
     EXPECT_EQ(FindColour(*p, first, selected).Count, 0);
     EXPECT_GT(FindColour(*p, second, selected).Count, 0);
     EXPECT_EQ(FindColour(*p, second, normal).Count, 0);
+}
+
+// A disabled tab set shows its tab texts grey.
+TEST_F(TabSetTest, ADisabledTabSetHasGreyTexts) {
+    skinForm->SkinData = skin.get();
+    skinForm->SkinComponents(form.get());
+    tabSet->SetEnabled(false);
+    auto p = PaintPicture(tabSet->Handle());
+    const RECT first = tabSet->ItemRect(0);
+    EXPECT_GT(FindColour(*p, first, ColorToRGB(clBtnShadow)).Count, 0);
+    EXPECT_EQ(FindColour(*p, first, 0x1E140A).Count, 0);
 }
 
 TEST_F(TabSetTest, AScrolledTabSetIsSkinnedFromItsFirstShownTab) {

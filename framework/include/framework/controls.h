@@ -220,6 +220,8 @@ public:
     virtual void Paint(HDC dc);
     void Invalidate() override;
     void Update() override;
+    // WM_PAINT (the DC in wParam) paints the control.
+    void DefaultHandler(TMessage& Message) override;
 };
 
 class TWinControl : public TControl {
