@@ -473,6 +473,7 @@ TEST_F(WalkByNameTest, EachSkin3rdKind) {
         {L"button", "TSkinButton", "", ""},
         {L"bitbtn", "TSkinBitButton", "", ""},
         {L"tab", "TSkinTab", "", ""},
+        {L"speedbutton", "TSkinSpeedButton", "", ""},
         {L"progress", "TSkinProgress", "", ""},
         {L"scrollbar", "TSkinScrollbar", "TSkinRadioButton", "TSkinScrollbar"},
         {L"embedscrollbar", "", "", "TSkinScrollbar"},
