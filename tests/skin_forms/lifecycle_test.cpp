@@ -220,7 +220,9 @@ TEST_F(SkinnedFormTest, TheFormsColourAndMenusWhileSkinned) {
     auto* ownMenu = new TPopupMenu(form_.get());
     ownMenu->SetTag(199);
     AddItem(ownMenu->Items(), L"Own");
+    // Not walked (DisableTag): its colour comes from the skin change alone.
     auto* inner = new TForm(form_.get());
+    inner->SetTag(99);
     inner->SetColor(0x030201);
     TMenuItem* file = menu_->Items()->Items(0);
     TMenuItem* open = file->Items(0);
@@ -230,6 +232,7 @@ TEST_F(SkinnedFormTest, TheFormsColourAndMenusWhileSkinned) {
     EXPECT_FALSE(ownMenu->OwnerDraw()) << "Tag 199 with DisableTag 99";
     EXPECT_TRUE(static_cast<bool>(open->OnDrawItem)) << "an item of a bar's popup";
     EXPECT_FALSE(static_cast<bool>(file->OnDrawItem)) << "the bar's own item";
+    EXPECT_EQ(inner->Color(), 0x030201u);
 
     SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
     EXPECT_EQ(inner->Color(), data_->Colours.ButtonFace);
