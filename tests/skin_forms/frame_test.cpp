@@ -265,4 +265,20 @@ TEST_F(SkinnedFormTest, TheButtonsOfAMaximizedMDIChildInTheFramesMenuBar) {
     EXPECT_TRUE(Pump(5000, [&] { return !IsWindow(child); }));
 }
 
+// A change of the form's main menu rebuilds the skinned bar, unless the skin component's
+// MenuUpdate is clear.
+TEST_F(SkinnedFormTest, AChangedMainMenuRebuildsTheBar) {
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    ASSERT_EQ(skinner->MenuBar->Buttons.size(), 3u);
+    AddItem(menu_->Items(), L"Tools");
+    ASSERT_EQ(skinner->MenuBar->Buttons.size(), 4u);
+    EXPECT_EQ(skinner->MenuBar->Buttons[3]->Caption, L"Tools");
+    EXPECT_EQ(GetMenu(form_->Handle()), nullptr) << "the skin draws the bar";
+    data_->SetMenuUpdate(false);
+    AddItem(menu_->Items(), L"Window");
+    EXPECT_EQ(skinner->MenuBar->Buttons.size(), 4u);
+    data_->SetMenuUpdate(true);
+}
+
 } // namespace

@@ -1038,4 +1038,43 @@ TEST_F(SolidSkinTest, CaptionStylesTakenOffAndPutBack) {
     EXPECT_EQ(style(form_->Handle()) & WS_CAPTION, 0u);
 }
 
+// With xcSystemMenu the caption's right click opens the skin's own system menu (five items);
+// without it the system's. A press on a caption button of an inactive window brings it forward.
+TEST_F(SolidSkinTest, WhichSystemMenuOpensAndAPressBringsTheWindowForward) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    int items = -1;
+    InMenu = [&](HWND popup) {
+        const auto menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+        items = menu ? GetMenuItemCount(menu) : -1;
+    };
+    const TSkinControlTypes kinds = data_->SkinControls();
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the skin's" : "the system's");
+        data_->SetSkinControls(own ? kinds : kinds - TSkinControlTypes{xcSystemMenu});
+        skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
+        items = -1;
+        QueueMenuKeys({VK_ESCAPE});
+        SendNC(WM_NCRBUTTONDOWN, POINT{skinner->WindowWidth / 2, CaptionHeight / 2});
+        EXPECT_TRUE(Seen.open);
+        if (own)
+            EXPECT_EQ(items, skinner->SystemPopupMenu->Items()->Count());
+        else
+            EXPECT_EQ(items, GetMenuItemCount(skinner->SystemMenu));
+    }
+    data_->SetSkinControls(kinds);
+    InMenu = nullptr;
+
+    TTopWindow other(TTopWindow::PlainClass, L"Other", WS_OVERLAPPEDWINDOW, 0, 200, 150);
+    ASSERT_NE(SkinPlain(other.handle), nullptr);
+    ASSERT_TRUE(Pump(5000, [&] { return GetForegroundWindow() == other.handle && !skinner->Active; }));
+    TWinSysButton* user = Button(*skinner, 50);
+    ASSERT_NE(user, nullptr);
+    SendNC(WM_NCLBUTTONDOWN, Centre(user->Rect));
+    EXPECT_EQ(GetForegroundWindow(), form_->Handle());
+    SendNC(WM_NCLBUTTONUP, Centre(user->Rect));
+    MSG got{};
+    TakePosted(SKM_BUTTONACTION, got);
+}
+
 } // namespace
