@@ -580,13 +580,17 @@ TEST_F(SolidSkinTest, TheWindowsStyleChoosesItsFrame) {
         GetClientRect(window.handle, &client);
         MapWindowPoints(window.handle, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
         if (!c.framed) {
-            // The system's thin border, nothing of the skin's: not resized, and the whole window
-            // stays in its shape when it is resized.
-            EXPECT_EQ(client.left - w.left, GetSystemMetrics(SM_CXBORDER));
-            EXPECT_EQ(client.top - w.top, GetSystemMetrics(SM_CYBORDER));
+            // Nothing of the skin's: not resized, and after a resize the client area is the whole
+            // window (the caption style taken off takes the thin border with it) and the whole
+            // window stays in its shape.
             EXPECT_EQ(w.right - w.left, 300);
             EXPECT_EQ(w.bottom - w.top, 200);
             SetWindowPos(window.handle, nullptr, 0, 0, 320, 220, SWP_NOMOVE | SWP_NOZORDER);
+            GetWindowRect(window.handle, &w);
+            GetClientRect(window.handle, &client);
+            MapWindowPoints(window.handle, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+            EXPECT_EQ(client.left - w.left, 0);
+            EXPECT_EQ(client.top - w.top, 0);
             TRegionHandle region(CreateRectRgn(0, 0, 0, 0));
             if (GetWindowRgn(window.handle, region.Get()) != ERROR) {
                 for (POINT p : {POINT{0, 0}, POINT{319, 219}, POINT{1, 110}})
@@ -1075,6 +1079,34 @@ TEST_F(SolidSkinTest, WhichSystemMenuOpensAndAPressBringsTheWindowForward) {
     SendNC(WM_NCLBUTTONUP, Centre(user->Rect));
     MSG got{};
     TakePosted(SKM_BUTTONACTION, got);
+}
+
+// A button of a plain window under the mouse is let go when the window is deactivated, and by the
+// hover timer once the mouse is elsewhere.
+TEST_F(SolidSkinTest, APlainWindowsHotButtonIsLetGo) {
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    HWND button = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 80, 24,
+                                  plain.handle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TWinSkinForm* skinner = SkinPlain(plain.handle);
+    ASSERT_NE(skinner, nullptr);
+    TSkinControl* skinned = skinner->FindSkinControl(button);
+    ASSERT_NE(skinned, nullptr);
+    for (const char* how : {"deactivated", "timer"}) {
+        SCOPED_TRACE(how);
+        SendMessageW(plain.handle, WM_NCACTIVATE, TRUE, 0);
+        RECT r;
+        GetWindowRect(button, &r);
+        SetCursorPos(r.left + 10, r.top + 10);
+        SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+        ASSERT_EQ(skinner->HotControlSkinner, skinned);
+        if (std::string(how) == "deactivated") {
+            SendMessageW(plain.handle, WM_NCACTIVATE, FALSE, 0);
+        } else {
+            SetCursorPos(r.right + 100, r.bottom + 100);
+            skinner->HoverTimer(nullptr);
+        }
+        EXPECT_EQ(skinner->HotControlSkinner, nullptr);
+    }
 }
 
 } // namespace
