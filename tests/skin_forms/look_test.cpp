@@ -1109,4 +1109,50 @@ TEST_F(SolidSkinTest, APlainWindowsHotButtonIsLetGo) {
     }
 }
 
+// Each border element with transparent (magenta) pixels cuts them out of the window's shape; the
+// caption's shape is the painted caption's, so the title's background fills it. A reskin at the
+// same size makes the shape again.
+TEST_F(SolidSkinTest, EachTransparentBorderShapesTheRegion) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    const int w = skinner->WindowWidth, h = skinner->WindowHeight;
+    auto keyed = [](TDataSkinBorder& element, int width, int height, const std::function<bool(int, int)>& key,
+                    TColor solid) {
+        element.Bitmap.Assign(
+            MakeBitmap(width, height, [&](int x, int y) { return key(x, y) ? Key : solid; }).get());
+        element.Trans = 1;
+    };
+    // The left border's first column, the right border's last, the caption's first row (strips of
+    // other sizes than the skin's: finished pictures are kept by strip and size).
+    keyed(
+        data_->Border(bpLeft), 2 * LeftWidth, 31, [](int x, int) { return x % LeftWidth == 0; }, LeftOn);
+    keyed(
+        data_->Border(bpRight), 2 * RightWidth, 31,
+        [](int x, int) { return x % RightWidth == RightWidth - 1; }, RightOn);
+    keyed(
+        data_->Border(bpTop), 31, 2 * CaptionHeight, [](int, int y) { return y % CaptionHeight == 0; },
+        TopOn);
+    SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+    ASSERT_EQ(skinner->WindowWidth, w);
+    ASSERT_EQ(skinner->WindowHeight, h);
+    TRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(form_->Handle(), region.Get()), ERROR);
+    const RECT title = skinner->CaptionTextRect;
+    const struct {
+        const char* what;
+        POINT at;
+        bool inside;
+    } cases[] = {
+        {"left's keyed column", {0, h / 2}, false},
+        {"left's next column", {1, h / 2}, true},
+        {"right's keyed column", {w - 1, h / 2}, false},
+        {"right's column before it", {w - 2, h / 2}, true},
+        {"caption's keyed row", {(title.right + w - 110) / 2, 0}, false},
+        {"caption's next row", {(title.right + w - 110) / 2, 1}, true},
+        {"title's background on the keyed row", {title.left + 2, 0}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PtInRegion(region.Get(), c.at.x, c.at.y) != FALSE, c.inside) << c.what;
+}
+
 } // namespace
