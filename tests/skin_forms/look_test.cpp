@@ -1043,7 +1043,8 @@ TEST_F(SolidSkinTest, CaptionStylesTakenOffAndPutBack) {
 }
 
 // With xcSystemMenu the caption's right click opens the skin's own system menu (five items);
-// without it the system's. A press on a caption button of an inactive window brings it forward.
+// without it the system's; a right click elsewhere on the frame opens neither. A press on a caption button of
+// an inactive window brings it forward.
 TEST_F(SolidSkinTest, WhichSystemMenuOpensAndAPressBringsTheWindowForward) {
     TWinSkinForm* skinner = ShowWithIcon();
     ASSERT_NE(skinner, nullptr);
@@ -1067,6 +1068,14 @@ TEST_F(SolidSkinTest, WhichSystemMenuOpensAndAPressBringsTheWindowForward) {
             EXPECT_EQ(items, GetMenuItemCount(skinner->SystemMenu));
     }
     data_->SetSkinControls(kinds);
+    // A right click on the frame elsewhere than the caption is the system's: no menu of ours.
+    bool recorded = false;
+    InMenu = [&](HWND) { recorded = true; };
+    skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
+    QueueMenuKeys({VK_ESCAPE});
+    SendNC(WM_NCRBUTTONDOWN, POINT{LeftWidth / 2, skinner->WindowHeight / 2}, HTLEFT);
+    ASSERT_TRUE(Pump(5000, [&] { return recorded; }));
+    EXPECT_FALSE(Seen.open);
     InMenu = nullptr;
 
     TTopWindow other(TTopWindow::PlainClass, L"Other", WS_OVERLAPPEDWINDOW, 0, 200, 150);
