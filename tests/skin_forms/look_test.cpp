@@ -1017,21 +1017,26 @@ TEST_F(SolidSkinTest, ANewCaptionIsPaintedAndAReskinRequestApplied) {
 }
 
 // Skinned, a window without an owner loses its caption style and one with an owner only its
-// boxes; minimized, a window gets its caption style back for the system to paint it, and loses it
-// again when restored.
+// boxes; minimized, a window gets its caption style and boxes back for the system to paint it, and
+// loses them again when restored.
 TEST_F(SolidSkinTest, CaptionStylesTakenOffAndPutBack) {
     TWinSkinForm* skinner = ShowWithIcon();
     ASSERT_NE(skinner, nullptr);
     auto style = [](HWND w) { return static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)); };
     EXPECT_EQ(style(form_->Handle()) & WS_CAPTION, 0u);
     {
-        HWND owned = CreateWindowExW(0, TTopWindow::PlainClass, L"Owned", WS_OVERLAPPEDWINDOW, 80, 80, 300,
-                                     200, form_->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        TTopWindow ownedWindow(TTopWindow::PlainClass, L"Owned", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+        const HWND owned = ownedWindow.handle;
+        SetWindowLongPtrW(owned, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(form_->Handle()));
         ASSERT_NE(owned, nullptr);
         ASSERT_NE(SkinPlain(owned), nullptr);
         EXPECT_EQ(style(owned) & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
         EXPECT_EQ(style(owned) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
-        DestroyWindow(owned);
+        SendMessageW(owned, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(Pump(5000, [&] { return IsIconic(owned) != FALSE; }));
+        EXPECT_EQ(style(owned) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+                  static_cast<DWORD>(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+            << "the boxes back while minimized";
     }
     SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(Pump(5000, [&] { return IsIconic(form_->Handle()) != FALSE; }));
