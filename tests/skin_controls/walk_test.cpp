@@ -384,6 +384,36 @@ private:
     DWORD style_;
 };
 
+// A control of another library with the published properties the walk reads or sets.
+class TPublishedControl : public TBareControl {
+    DECLARE_PUBLISHED
+public:
+    using TBareControl::TBareControl;
+    int NumButtons() const { return numButtons_; }
+    void SetNumButtons(int value) { numButtons_ = value; }
+    bool Flat() const { return flat_; }
+    void SetFlat(bool value) { flat_ = value; }
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value) { transparent_ = value; }
+
+private:
+    int numButtons_ = 0;
+    bool flat_ = false, transparent_ = false;
+};
+
+const TClassInfo* TPublishedControl::StaticClassInfo() {
+    static const TClassInfo info(
+        L"TPublishedControl", TWinControl::StaticClassInfo(),
+        {
+            IntProp<TPublishedControl>(L"NumButtons", &TPublishedControl::NumButtons,
+                                       &TPublishedControl::SetNumButtons),
+            BoolProp<TPublishedControl>(L"Flat", &TPublishedControl::Flat, &TPublishedControl::SetFlat),
+            BoolProp<TPublishedControl>(L"Transparent", &TPublishedControl::Transparent,
+                                        &TPublishedControl::SetTransparent),
+        });
+    return &info;
+}
+
 class WalkByNameTest : public WalkTest {
 protected:
     template <class T> T* Place(T* control, TWinControl* parent = nullptr, int top = 300) {
@@ -537,6 +567,30 @@ TEST_F(WalkByNameTest, NativeComboBoxesOfADialog) {
     EXPECT_EQ(plain.FindSkinControl(extended), nullptr);
     plain.FreeSkinControls();
     DestroyWindow(dialog);
+}
+
+} // namespace
+
+namespace {
+
+// What the walk reads from and sets on controls of other libraries by their published properties:
+// the number of buttons chooses between the combo and the edit skinner; a navigator is made flat
+// and a control of the "panel" kind transparent.
+TEST_F(WalkByNameTest, PublishedPropertiesOfOtherLibrariesControls) {
+    auto* oneButton = Place(new TPublishedControl(form.get(), L"TDCEdit"), nullptr, 10);
+    oneButton->SetNumButtons(1);
+    auto* twoButtons = Place(new TPublishedControl(form.get(), L"TDCDBEdit"), nullptr, 60);
+    twoButtons->SetNumButtons(2);
+    auto* navigator = Place(new TPublishedControl(form.get(), L"TDBNavigator"), nullptr, 110);
+    auto* panelKind = Place(new TPublishedControl(form.get(), L"TThirdParty"), nullptr, 160);
+    skin->Skin3rd()->Insert(0, L"TThirdParty=panel");
+    skinForm->SkinComponents(form.get());
+    EXPECT_EQ(Of(oneButton), "TSkinComBox");
+    EXPECT_EQ(Of(twoButtons), "");
+    EXPECT_EQ(Of(navigator), "TSkinBox");
+    EXPECT_TRUE(navigator->Flat());
+    EXPECT_EQ(Of(panelKind), "TSkinBox");
+    EXPECT_TRUE(panelKind->Transparent());
 }
 
 } // namespace
