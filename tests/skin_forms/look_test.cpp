@@ -1169,4 +1169,24 @@ TEST_F(SolidSkinTest, EachTransparentBorderShapesTheRegion) {
         EXPECT_EQ(PtInRegion(region.Get(), c.at.x, c.at.y) != FALSE, c.inside) << c.what;
 }
 
+// A border's middle is tiled from its strip, or stretched over the border when its Stretch key is 1.
+TEST_F(SolidSkinTest, ABordersMiddleIsTiledOrStretched) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    ASSERT_GT(skinner->WindowHeight, 100);
+    TDataSkinBorder& left = data_->Border(bpLeft);
+    // 31 rows (not the skin's 30: finished pictures are kept by strip and size): 10 of one colour,
+    // then 21 of another.
+    left.Bitmap.Assign(MakeBitmap(2 * LeftWidth, 31, [](int, int y) {
+                           return y < 10 ? TColor(0x0000C0) : TColor(0x00C000);
+                       }).get());
+    for (const int stretch : {0, 1}) {
+        SCOPED_TRACE(stretch);
+        left.Tile = stretch;
+        const TWindowPicture picture = Painted(true);
+        // Row 50: the second colour of the second tile, or still the first colour stretched.
+        EXPECT_EQ(picture.At(LeftWidth / 2, 50), stretch ? 0x0000C0u : 0x00C000u);
+    }
+}
+
 } // namespace
