@@ -1,6 +1,11 @@
 #include "fixture.h"
 
+#include <commctrl.h>
+
+#include <functional>
 #include <typeinfo>
+
+#include "skin_controls/WinSubClass_Edit.h"
 
 namespace {
 
@@ -347,6 +352,245 @@ TEST_F(WalkTest, TrackBarThumbIsTheSkinsOrAPlainOutline) {
     track->Repaint();
     // A plain rectangle in place of the skin's thumb.
     EXPECT_NE(ScreenPixel(h, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2), ThumbFrame(2));
+}
+
+} // namespace
+
+namespace {
+
+// A control of another library, which the walk knows only by its class name.
+template <class Base> class TNamed : public Base {
+public:
+    TNamed(TComponent* owner, const wchar_t* className) : Base(owner), name_(className) {}
+    String ClassName() const override { return name_; }
+
+private:
+    String name_;
+};
+
+// A bare windowed control, optionally with scroll bars in its style.
+class TBareControl : public TNamed<TWinControl> {
+public:
+    TBareControl(TComponent* owner, const wchar_t* className, DWORD style = 0)
+        : TNamed<TWinControl>(owner, className), style_(style) {}
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TNamed<TWinControl>::CreateParams(params);
+        params.Style |= style_;
+    }
+
+private:
+    DWORD style_;
+};
+
+// A control of another library with the published properties the walk reads or sets.
+class TPublishedControl : public TBareControl {
+    DECLARE_PUBLISHED
+public:
+    using TBareControl::TBareControl;
+    int NumButtons() const { return numButtons_; }
+    void SetNumButtons(int value) { numButtons_ = value; }
+    bool Flat() const { return flat_; }
+    void SetFlat(bool value) { flat_ = value; }
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value) { transparent_ = value; }
+
+private:
+    int numButtons_ = 0;
+    bool flat_ = false, transparent_ = false;
+};
+
+const TClassInfo* TPublishedControl::StaticClassInfo() {
+    static const TClassInfo info(
+        L"TPublishedControl", TWinControl::StaticClassInfo(),
+        {
+            IntProp<TPublishedControl>(L"NumButtons", &TPublishedControl::NumButtons,
+                                       &TPublishedControl::SetNumButtons),
+            BoolProp<TPublishedControl>(L"Flat", &TPublishedControl::Flat, &TPublishedControl::SetFlat),
+            BoolProp<TPublishedControl>(L"Transparent", &TPublishedControl::Transparent,
+                                        &TPublishedControl::SetTransparent),
+        });
+    return &info;
+}
+
+class WalkByNameTest : public WalkTest {
+protected:
+    template <class T> T* Place(T* control, TWinControl* parent = nullptr, int top = 300) {
+        control->SetParent(parent ? parent : form.get());
+        control->SetBounds(300, top, 60, 40);
+        return control;
+    }
+    std::string Of(TControl* control) {
+        auto* windowed = dynamic_cast<TWinControl*>(control);
+        for (TSkinControl* s : skinForm->SkinControlList)
+            if (s->Control == control || s->GraphicControl == control ||
+                (windowed && windowed->HandleAllocated() && s->Handle == windowed->Handle())) {
+                const std::string name = typeid(*s).name();
+                return name.substr(name.find_first_not_of("0123456789"));
+            }
+        return "";
+    }
+};
+
+// Classes the walk treats by name: skipped, given a skinner other than their base class would get,
+// or walked through without one of their own.
+TEST_F(WalkByNameTest, ClassesKnownByName) {
+    const struct {
+        const wchar_t* className;
+        std::function<TControl*(TComponent*, const wchar_t*)> make;
+        const char* skinner;
+    } cases[] = {
+        {L"TDBComboBoxEh", [](TComponent* o, const wchar_t* n) { return new TNamed<TComboBox>(o, n); }, ""},
+        {L"TTabSet", [](TComponent* o, const wchar_t* n) { return new TNamed<TPanel>(o, n); }, "TSkinTab31"},
+        {L"TTabbedNotebook", [](TComponent* o, const wchar_t* n) { return new TNamed<TPanel>(o, n); },
+         "TSkinTab"},
+        {L"TRzDBCheckBox", [](TComponent* o, const wchar_t* n) { return new TNamed<TPanel>(o, n); },
+         "TSkinObjImage"},
+        {L"TDateTimePicker", [](TComponent* o, const wchar_t* n) { return new TNamed<TEdit>(o, n); },
+         "TSkinComBox"},
+        {L"TdxTreeList", [](TComponent* o, const wchar_t* n) { return new TBareControl(o, n); },
+         "TSkinScrollbar"},
+        {L"TDCEdit", [](TComponent* o, const wchar_t* n) { return new TBareControl(o, n); }, "TSkinEdit"},
+        {L"TOtherControl", [](TComponent* o, const wchar_t* n) { return new TBareControl(o, n); }, ""},
+        {L"TScrolling", [](TComponent* o, const wchar_t* n) { return new TBareControl(o, n, WS_VSCROLL); },
+         "TSkinScrollbar"},
+    };
+    int top = 0;
+    std::vector<TControl*> made;
+    for (const auto& c : cases) made.push_back(Place(c.make(form.get(), c.className), nullptr, top += 10));
+    // A control with Tag 55 wants the scroll skinner whatever its style.
+    TControl* tagged = Place(new TBareControl(form.get(), L"TOtherControl"), nullptr, 200);
+    tagged->SetTag(55);
+    skinForm->SkinComponents(form.get());
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(Of(made[i]), cases[i].skinner)
+            << std::string(cases[i].className, cases[i].className + wcslen(cases[i].className));
+    EXPECT_EQ(Of(tagged), "TSkinScrollbar") << "Tag 55";
+}
+
+// A panel the walk only passes through, and a form placed inside the window: their controls are
+// skinned; the first gets no skinner of its own, the second the panel's.
+TEST_F(WalkByNameTest, ContainersKnownByNameAndInnerForms) {
+    auto* passed = Place(new TNamed<TPanel>(form.get(), L"TMVCPanel"), nullptr, 10);
+    auto* inPassed = Place(new TButton(passed), passed, 4);
+    auto* inner = new TForm(form.get());
+    inner->SetBorderStyle(bsNone);
+    Place(inner, nullptr, 100);
+    inner->SetVisible(true);
+    auto* inInner = Place(new TCheckBox(inner), inner, 4);
+    skinForm->SkinComponents(form.get());
+    EXPECT_EQ(Of(passed), "");
+    EXPECT_EQ(Of(inPassed), "TSkinButton");
+    EXPECT_EQ(Of(inner), "TSkinBox");
+    EXPECT_EQ(Of(inInner), "TSkinCheckBox");
+}
+
+// Each Skin3rd kind on a control whose class the built-in rules would give a panel skinner, with
+// two children that the control owns (the form's own walk never meets them).
+TEST_F(WalkByNameTest, EachSkin3rdKind) {
+    const struct {
+        const wchar_t* kind;
+        const char *self, *check, *list;
+    } cases[] = {
+        {L"nil", "", "", ""},
+        {L"", "TSkinBox", "TSkinRadioButton", "TSkinScrollbar"}, // no kind: the built-in rules
+        {L"combobox", "TSkinComBox", "", ""},
+        {L"edit", "TSkinEdit", "", ""},
+        {L"radiobutton", "TSkinRadioButton", "", ""},
+        {L"panel", "TSkinBox", "", ""},
+        {L"trackbar", "TSkinTrackBar", "", ""},
+        {L"button", "TSkinButton", "", ""},
+        {L"bitbtn", "TSkinBitButton", "", ""},
+        {L"tab", "TSkinTab", "", ""},
+        {L"speedbutton", "TSkinSpeedButton", "", ""},
+        {L"progress", "TSkinProgress", "", ""},
+        {L"scrollbar", "TSkinScrollbar", "TSkinRadioButton", "TSkinScrollbar"},
+        {L"embedscrollbar", "", "", "TSkinScrollbar"},
+        {L"container", "", "TSkinRadioButton", ""}, // the children by their own Skin3rd lines
+        {L"groupbox", "TSkinGroupBox", "", ""},
+        {L"radiogroup", "TSkinGroupBox", "TSkinRadioButton", "TSkinRadioButton"},
+        {L"checkgroup", "TSkinGroupBox", "TSkinCheckBox", "TSkinCheckBox"},
+        {L"checkbox", "TSkinCheckBox", "", ""},
+        {L"unknownkind", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind, c.kind + wcslen(c.kind)));
+        TearDown();
+        SetUp();
+        auto* host = Place(new TNamed<TPanel>(form.get(), L"TThirdParty"), nullptr, 10);
+        auto* check = Place(new TCheckBox(host), host, 2);
+        auto* list = Place(new TListBox(host), host, 20);
+        TStrings* lines = skin->Skin3rd();
+        lines->Insert(0, String(L"TThirdParty=") + c.kind);
+        lines->Insert(0, L"TCheckBox=radiobutton");
+        skinForm->SkinComponents(form.get());
+        EXPECT_EQ(Of(host), c.self);
+        EXPECT_EQ(Of(check), c.check);
+        EXPECT_EQ(Of(list), c.list);
+    }
+}
+
+// A skinner chosen by OnSkinControl for a panel: the panel's own controls are walked too.
+TEST_F(WalkByNameTest, APanelSkinnedByTheEventIsWalkedInto) {
+    auto* panel = Place(new TPanel(form.get()), nullptr, 10);
+    auto* inPanel = Place(new TButton(panel), panel, 4);
+    skin->OnSkinControl = [&](TComponent*, TSkinData*, TControl*, TControl* control, String,
+                              TComponent*& skinned) {
+        if (control == panel) skinned = new TSkinGroupBox(control);
+    };
+    skinForm->SkinComponents(form.get());
+    EXPECT_EQ(Of(panel), "TSkinGroupBox");
+    EXPECT_EQ(Of(inPanel), "TSkinButton");
+}
+
+// Native combo boxes of a dialog: a drop-down gets the combo skinner, an extended one on its inner
+// combo box.
+TEST_F(WalkByNameTest, NativeComboBoxesOfADialog) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_USEREX_CLASSES};
+    InitCommonControlsEx(&icc);
+    HWND dialog = CreateWindowExW(0, L"STATIC", L"dialog", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HWND dropDown = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 0, 100, 200,
+                                    dialog, nullptr, nullptr, nullptr);
+    HWND extended = CreateWindowExW(0, WC_COMBOBOXEXW, L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 40, 100,
+                                    200, dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(extended, nullptr);
+    HWND inner = GetTopWindow(extended);
+    ASSERT_NE(inner, nullptr);
+    TWinSkinForm plain(nullptr);
+    plain.SkinData = skin.get();
+    plain.Window = dialog;
+    plain.SkinChildWindows();
+    EXPECT_TRUE(dynamic_cast<TSkinComBox*>(plain.FindSkinControl(dropDown)));
+    EXPECT_TRUE(dynamic_cast<TSkinComBox*>(plain.FindSkinControl(inner)));
+    EXPECT_EQ(plain.FindSkinControl(extended), nullptr);
+    plain.FreeSkinControls();
+    DestroyWindow(dialog);
+}
+
+} // namespace
+
+namespace {
+
+// What the walk reads from and sets on controls of other libraries by their published properties:
+// the number of buttons chooses between the combo and the edit skinner; a navigator is made flat
+// and a control of the "panel" kind transparent.
+TEST_F(WalkByNameTest, PublishedPropertiesOfOtherLibrariesControls) {
+    auto* oneButton = Place(new TPublishedControl(form.get(), L"TDCEdit"), nullptr, 10);
+    oneButton->SetNumButtons(1);
+    auto* twoButtons = Place(new TPublishedControl(form.get(), L"TDCDBEdit"), nullptr, 60);
+    twoButtons->SetNumButtons(2);
+    auto* navigator = Place(new TPublishedControl(form.get(), L"TDBNavigator"), nullptr, 110);
+    auto* panelKind = Place(new TPublishedControl(form.get(), L"TThirdParty"), nullptr, 160);
+    skin->Skin3rd()->Insert(0, L"TThirdParty=panel");
+    skinForm->SkinComponents(form.get());
+    EXPECT_EQ(Of(oneButton), "TSkinComBox");
+    EXPECT_EQ(Of(twoButtons), "");
+    EXPECT_EQ(Of(navigator), "TSkinBox");
+    EXPECT_TRUE(navigator->Flat());
+    EXPECT_EQ(Of(panelKind), "TSkinBox");
+    EXPECT_TRUE(panelKind->Transparent());
 }
 
 } // namespace

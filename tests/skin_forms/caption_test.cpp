@@ -54,6 +54,7 @@ TEST_F(SkinnedFormTest, CaptionButtonsArePlacedByTheirAlign) {
         {9, {text.right + 7, 3}},
         {5, {0, 0}},
     };
+    const int menuMargin = skinner->SkinData->MenuBar ? skinner->SkinData->MenuBar->LeftWidth : 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.align);
         entry.Align = c.align;
@@ -64,6 +65,19 @@ TEST_F(SkinnedFormTest, CaptionButtonsArePlacedByTheirAlign) {
         EXPECT_EQ(close->Rect.top, c.wanted.y);
         EXPECT_EQ(close->Rect.right - close->Rect.left, bw);
     }
+    // In the menu bar: from its right end, or from its left end in a right-to-left window.
+    const int bh = entry.Bitmap.Height();
+    entry.Align = 100;
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        skinner->RightToLeft = rightToLeft;
+        skinner->LayoutSysButtons();
+        EXPECT_EQ(close->Rect.left, rightToLeft
+                                        ? 7 + menuMargin + skinner->BorderLeft
+                                        : skinner->WindowWidth - 7 - skinner->BorderRight - menuMargin);
+        EXPECT_EQ(close->Rect.top, (skinner->MenuBarHeight - bh) / 2 + skinner->BorderTop);
+    }
+    skinner->RightToLeft = false;
 
     // From the right edge: the same distance after a resize; the left edge of the rightmost such
     // button is the title's limit.

@@ -1,6 +1,8 @@
 // The skinned frame: client area inside the skin's borders, hit tests, caption buttons and region.
 #include "form_fixture.h"
 
+#include "skin_fixtures.h"
+
 namespace {
 
 TEST_F(SkinnedFormTest, TheFormIsSkinnedWhenItIsActivated) {
@@ -183,6 +185,101 @@ TEST_F(SkinnedFormTest, EachMessageOfANewSizeReachesTheFormOnce) {
     *sizes = 0;
     SetWindowPos(form_->Handle(), nullptr, 0, 0, 480, 330, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(*sizes, 1);
+}
+
+// An MDI frame of the system's own classes: its client loses its scroll bars, and the three buttons
+// of a maximized child, shown in the frame's menu bar only while a child is maximized, minimize,
+// restore and close that child.
+TEST_F(SkinnedFormTest, TheButtonsOfAMaximizedMDIChildInTheFramesMenuBar) {
+    static const ATOM childClass = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefMDIChildProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"SkinTestMDIChild";
+        return RegisterClassW(&wc);
+    }();
+    ASSERT_NE(childClass, 0);
+    TTopWindow frame(TTopWindow::PlainClass, L"Frame", WS_OVERLAPPEDWINDOW, 0, 500, 400);
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_STRING, 100, L"File");
+    SetMenu(frame.handle, bar);
+    CLIENTCREATESTRUCT ccs{nullptr, 5000};
+    HWND client = CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
+                                  0, 0, 400, 300, frame.handle, nullptr, GetModuleHandleW(nullptr), &ccs);
+    ASSERT_NE(client, nullptr);
+    ShowWindow(frame.handle, SW_SHOW);
+    SetForegroundWindow(frame.handle);
+    TWinSkinForm* skinner = nullptr;
+    ASSERT_TRUE(Pump(5000, [&] {
+        skinner = SkinManager->FindSkinForm(frame.handle);
+        return skinner && skinner->State == fsSkinned;
+    }));
+    SetWindowPos(client, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    EXPECT_EQ(GetWindowLongW(client, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0) << "the client's scroll bars";
+
+    // The three buttons, with a strip of their own for the test.
+    std::vector<int> mdiButtons;
+    for (int i = 0; i < static_cast<int>(skinner->SysButtons.size()); ++i) {
+        TDataSkinSysButton& entry = *skinner->SysButtons[i]->Entry();
+        if (entry.Visibility != 100) continue;
+        mdiButtons.push_back(i);
+        if (entry.Bitmap.Empty())
+            entry.Bitmap.Assign(
+                MakeBitmap(64, 14, [](int x, int) { return TColor(0x101010 * (x / 16 + 1)); }).get());
+    }
+    ASSERT_EQ(mdiButtons.size(), 3u);
+    auto makeChild = [&] {
+        MDICREATESTRUCTW create{L"SkinTestMDIChild", L"Child", GetModuleHandleW(nullptr), 0, 0, 200, 150,
+                                WS_MAXIMIZE,         0};
+        return reinterpret_cast<HWND>(
+            SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    };
+    auto clickButton = [&](int action) {
+        for (int i : mdiButtons) {
+            TWinSysButton& button = *skinner->SysButtons[i];
+            if (button.Entry()->Action != action) continue;
+            skinner->LayoutSysButtons();
+            ASSERT_TRUE(skinner->IsSysButtonVisible(i)) << action;
+            SendMessageW(frame.handle, WM_NCACTIVATE, TRUE, 0);
+            const POINT at = Centre(button.Rect);
+            RECT w;
+            GetWindowRect(frame.handle, &w);
+            SendMessageW(frame.handle, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(w.left + at.x, w.top + at.y));
+            SendMessageW(frame.handle, WM_NCLBUTTONUP, HTMENU, MAKELPARAM(w.left + at.x, w.top + at.y));
+        }
+    };
+    for (int i : mdiButtons) EXPECT_FALSE(skinner->IsSysButtonVisible(i)) << "no child";
+    HWND child = makeChild();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(Pump(5000, [&] { return IsZoomed(child) != FALSE; }));
+    EXPECT_TRUE(skinner->IsMDIChildMaximized());
+    clickButton(8); // restore
+    EXPECT_TRUE(Pump(5000, [&] { return !IsZoomed(child); }));
+    for (int i : mdiButtons) EXPECT_FALSE(skinner->IsSysButtonVisible(i)) << "the child is not maximized";
+    SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0);
+    ASSERT_TRUE(Pump(5000, [&] { return IsZoomed(child) != FALSE; }));
+    clickButton(7); // minimize
+    EXPECT_TRUE(Pump(5000, [&] { return IsIconic(child) != FALSE; }));
+    SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0);
+    ASSERT_TRUE(Pump(5000, [&] { return IsZoomed(child) != FALSE; }));
+    clickButton(9); // close
+    EXPECT_TRUE(Pump(5000, [&] { return !IsWindow(child); }));
+}
+
+// A change of the form's main menu rebuilds the skinned bar, unless the skin component's
+// MenuUpdate is clear.
+TEST_F(SkinnedFormTest, AChangedMainMenuRebuildsTheBar) {
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    ASSERT_EQ(skinner->MenuBar->Buttons.size(), 3u);
+    AddItem(menu_->Items(), L"Tools");
+    ASSERT_EQ(skinner->MenuBar->Buttons.size(), 4u);
+    EXPECT_EQ(skinner->MenuBar->Buttons[3]->Caption, L"Tools");
+    EXPECT_EQ(GetMenu(form_->Handle()), nullptr) << "the skin draws the bar";
+    data_->SetMenuUpdate(false);
+    AddItem(menu_->Items(), L"Window");
+    EXPECT_EQ(skinner->MenuBar->Buttons.size(), 4u);
+    data_->SetMenuUpdate(true);
 }
 
 } // namespace

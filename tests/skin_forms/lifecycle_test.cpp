@@ -370,4 +370,54 @@ TEST(WndProcThunk, ChainsOnOneWindowAndMayBeFreedByItsOwnCall) {
     SetWindowLongPtrW(plain.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(inner.previous));
 }
 
+// A skinned form takes the skin's face colour and its menus' items the skin's painters: the popup
+// menus unless their Tag says otherwise, with xcMenuItem the main menu's items below the bar;
+// unskinned, the form has its own colour back and no item keeps a painter. An inner form follows a
+// skin change.
+TEST_F(SkinnedFormTest, TheFormsColourAndMenusWhileSkinned) {
+    data_->SetSkinControls(data_->SkinControls() + TSkinControlTypes{xcMenuItem});
+    form_->SetColor(0x010203);
+    auto* ownMenu = new TPopupMenu(form_.get());
+    ownMenu->SetTag(199);
+    AddItem(ownMenu->Items(), L"Own");
+    // Not walked (DisableTag): its colour comes from the skin change alone.
+    auto* inner = new TForm(form_.get());
+    inner->SetTag(99);
+    inner->SetColor(0x030201);
+    TMenuItem* file = menu_->Items()->Items(0);
+    TMenuItem* open = file->Items(0);
+    ASSERT_NE(ShowSkinned(), nullptr);
+    EXPECT_EQ(form_->Color(), data_->Colours.ButtonFace);
+    EXPECT_TRUE(popup_->OwnerDraw());
+    EXPECT_FALSE(ownMenu->OwnerDraw()) << "Tag 199 with DisableTag 99";
+    EXPECT_TRUE(static_cast<bool>(open->OnDrawItem)) << "an item of a bar's popup";
+    EXPECT_FALSE(static_cast<bool>(file->OnDrawItem)) << "the bar's own item";
+    EXPECT_EQ(inner->Color(), 0x030201u);
+
+    SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+    EXPECT_EQ(inner->Color(), data_->Colours.ButtonFace);
+
+    RunAction(saUnskin, data_.get());
+    EXPECT_EQ(form_->Color(), 0x010203u);
+    EXPECT_FALSE(static_cast<bool>(open->OnDrawItem));
+}
+
+// A window skinned without its frame gives its controls and colour back when it is unskinned.
+TEST_F(SkinnedFormTest, UnskinningAWindowWhoseFrameWasNotSkinned) {
+    data_->SetSkinControls(data_->SkinControls() - TSkinControlTypes{xcMainMenu});
+    form_->SetColor(0x010203);
+    auto* edit = new TEdit(form_.get());
+    edit->SetParent(form_.get());
+    edit->SetBounds(8, 8, 80, 24);
+    form_->HandleNeeded();
+    const auto editProc = GetWindowLongPtrW(edit->Handle(), GWLP_WNDPROC);
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    ASSERT_NE(skinner->FindSkinControl(edit->Handle()), nullptr);
+    EXPECT_NE(GetWindowLongPtrW(edit->Handle(), GWLP_WNDPROC), editProc) << "the edit skinner's";
+    RunAction(saUnskin, data_.get());
+    EXPECT_EQ(GetWindowLongPtrW(edit->Handle(), GWLP_WNDPROC), editProc);
+    EXPECT_EQ(form_->Color(), 0x010203u);
+}
+
 } // namespace

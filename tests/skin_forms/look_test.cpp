@@ -162,6 +162,18 @@ protected:
     }
     std::vector<WPARAM> Presses;
 
+    // Shows a window that is no framework form and waits until the manager has skinned it.
+    static TWinSkinForm* SkinPlain(HWND window) {
+        ShowWindow(window, SW_SHOW);
+        SetForegroundWindow(window);
+        TWinSkinForm* skinner = nullptr;
+        Pump(5000, [&] {
+            skinner = SkinManager->FindSkinForm(window);
+            return skinner && skinner->State == fsSkinned;
+        });
+        return skinner && skinner->State == fsSkinned ? skinner : nullptr;
+    }
+
     // Takes the first message of that number posted to the window, if any.
     bool TakePosted(UINT msg, MSG& got) const {
         return PeekMessageW(&got, form_->Handle(), msg, msg, PM_REMOVE) != FALSE;
@@ -219,12 +231,22 @@ TEST_F(SolidSkinTest, CloseButtonNeedsASystemMenuAndTheIconNoDialogFrame) {
     struct TCase {
         const char* what;
         std::function<void(TForm&)> style;
-        bool close, icon;
+        bool close, icon, maximize, minimize;
     };
     const TCase cases[] = {
-        {"sizable", [](TForm&) {}, true, true},
-        {"no system menu", [](TForm& f) { f.SetBorderIcons(TBorderIcons{}); }, false, true},
-        {"dialog", [](TForm& f) { f.SetBorderStyle(bsDialog); }, true, false},
+        {"sizable", [](TForm&) {}, true, true, true, true},
+        {"no system menu", [](TForm& f) { f.SetBorderIcons(TBorderIcons{}); }, false, true, false, false},
+        {"dialog", [](TForm& f) { f.SetBorderStyle(bsDialog); }, true, false, false, false},
+        {"no maximize box",
+         [](TForm& f) {
+             f.SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
+         },
+         true, true, false, true},
+        {"no minimize box",
+         [](TForm& f) {
+             f.SetBorderIcons(TBorderIcons{biSystemMenu, biMaximize});
+         },
+         true, true, true, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +264,15 @@ TEST_F(SolidSkinTest, CloseButtonNeedsASystemMenuAndTheIconNoDialogFrame) {
         EXPECT_EQ(picture.At(closeAt.x, closeAt.y), c.close ? CloseOn : TopOn);
         TWinSysButton* found = skinner->SysButtonAt(closeAt);
         EXPECT_EQ(found && found->Entry()->Action == 0, c.close);
+        EXPECT_EQ(picture.At(w - 44 + 8, 4 + 7), c.maximize ? 0xFFFF00u : TopOn) << "maximize";
+        EXPECT_EQ(picture.At(w - 64 + 8, 4 + 7), c.minimize ? 0xFF00FEu : TopOn) << "minimize";
+        // The owner-drawn system menu offers what the boxes allow.
+        std::wstring offered;
+        TMenuItem* items = skinner->SystemPopupMenu->Items();
+        for (int i = 0; i < items->Count(); ++i) offered += items->Items(i)->Caption() + L"|";
+        EXPECT_EQ(offered, std::wstring(L" Restore |") + (c.maximize ? L" Maximize |" : L"") +
+                               (c.minimize ? L" Minimize |" : L"") + L"-| Close |");
+        EXPECT_EQ(items->Items(items->Count() - 1)->ShortCut(), ShortCut(VK_F4, scShift));
 
         // The icon's columns left of where the title may begin (16 pixels further left on a
         // dialog frame).
@@ -465,16 +496,7 @@ TEST_F(SolidSkinTest, SkinningFitsTheWindowToTheSkinsBorders) {
         EXPECT_EQ(after.left, before.left) << "not moved";
         EXPECT_EQ(after.top, before.top);
     }
-    auto skinned = [](HWND window) {
-        ShowWindow(window, SW_SHOW);
-        SetForegroundWindow(window);
-        TWinSkinForm* skinner = nullptr;
-        Pump(5000, [&] {
-            skinner = SkinManager->FindSkinForm(window);
-            return skinner && skinner->State == fsSkinned;
-        });
-        return skinner && skinner->State == fsSkinned ? skinner : nullptr;
-    };
+    auto skinned = [](HWND window) { return SkinPlain(window); };
     {
         SCOPED_TRACE("plain window");
         TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
@@ -522,6 +544,648 @@ TEST_F(SolidSkinTest, SkinningFitsTheWindowToTheSkinsBorders) {
         EXPECT_EQ(button.left, 20 + (needed - width0) / 2) << "moved by half the growth";
         EXPECT_EQ(button.top, 30);
         EXPECT_EQ(button.right - button.left, 60);
+    }
+}
+
+// How the window's style decides its frame: a popup without a caption keeps no skinned frame;
+// a modal dialog frame, the dialog class and the dialog's extended style hide the icon button and
+// move the title 16 pixels left; only a sizable frame may be dragged as large as a maximized one.
+TEST_F(SolidSkinTest, TheWindowsStyleChoosesItsFrame) {
+    const struct {
+        const char* what;
+        const wchar_t* className;
+        DWORD style, exStyle;
+        bool framed, icon, sizable;
+    } cases[] = {
+        {"overlapped", TTopWindow::PlainClass, WS_OVERLAPPEDWINDOW, 0, true, true, true},
+        {"fixed", TTopWindow::PlainClass, WS_CAPTION | WS_SYSMENU, 0, true, true, false},
+        {"popup without caption", TTopWindow::PlainClass, WS_POPUP | WS_BORDER | WS_SYSMENU, 0, false, false,
+         false},
+        {"modal frame", TTopWindow::PlainClass, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, true,
+         false, false},
+        {"dialog's extended style", TTopWindow::PlainClass, WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
+         true, false, false},
+        {"dialog class", L"#32770", WS_CAPTION | WS_SYSMENU, 0, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTopWindow window(c.className, L"Styled", c.style, c.exStyle, 300, 200);
+        ASSERT_NE(window.handle, nullptr);
+        SendMessageW(window.handle, WM_SETICON, ICON_SMALL,
+                     reinterpret_cast<LPARAM>(LoadIconW(nullptr, IDI_APPLICATION)));
+        TWinSkinForm* skinner = SkinPlain(window.handle);
+        ASSERT_NE(skinner, nullptr);
+        RECT w{}, client{};
+        GetWindowRect(window.handle, &w);
+        GetClientRect(window.handle, &client);
+        MapWindowPoints(window.handle, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+        if (!c.framed) {
+            // Nothing of the skin's: not resized, and after a resize the client area is the whole
+            // window (the caption style taken off takes the thin border with it) and the whole
+            // window stays in its shape.
+            EXPECT_EQ(w.right - w.left, 300);
+            EXPECT_EQ(w.bottom - w.top, 200);
+            SetWindowPos(window.handle, nullptr, 0, 0, 320, 220, SWP_NOMOVE | SWP_NOZORDER);
+            GetWindowRect(window.handle, &w);
+            GetClientRect(window.handle, &client);
+            MapWindowPoints(window.handle, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+            EXPECT_EQ(client.left - w.left, 0);
+            EXPECT_EQ(client.top - w.top, 0);
+            TRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+            if (GetWindowRgn(window.handle, region.Get()) != ERROR) {
+                for (POINT p : {POINT{0, 0}, POINT{319, 219}, POINT{1, 110}})
+                    EXPECT_TRUE(PtInRegion(region.Get(), p.x, p.y)) << p.x << ", " << p.y;
+            }
+            continue;
+        }
+        EXPECT_EQ(client.left - w.left, LeftWidth);
+        EXPECT_EQ(client.top - w.top, CaptionHeight);
+        SendMessageW(window.handle, WM_NCACTIVATE, TRUE, 0);
+        const TWindowPicture picture(window.handle);
+        int iconPixels = 0;
+        for (int y = 3; y < 3 + skinner->SmallIconSize; ++y)
+            for (int x = 6; x < LeftWidth + TextShift - 16; ++x) iconPixels += picture.At(x, y) != TopOn;
+        EXPECT_EQ(iconPixels > 0, c.icon);
+        // The title's background starts at the text shift, 16 pixels less on a dialog frame.
+        const int titleLeft = LeftWidth + TextShift - (c.icon ? 0 : 16);
+        EXPECT_EQ(picture.At(titleLeft, 1), BackOn);
+        EXPECT_NE(picture.At(titleLeft - 1, 1), BackOn);
+
+        MINMAXINFO info{};
+        info.ptMaxTrackSize = POINT{123, 45};
+        SendMessageW(window.handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        if (c.sizable)
+            EXPECT_EQ(info.ptMaxTrackSize.x, GetSystemMetrics(SM_CXMAXIMIZED));
+        else
+            EXPECT_NE(info.ptMaxTrackSize.x, GetSystemMetrics(SM_CXMAXIMIZED));
+    }
+}
+
+// Where the title goes: after TextShift, centred, right-aligned before TextRightClip, or at the
+// caption's left edge for an alignment the skin does not know; a right-to-left window always
+// right-aligns it. TextShiftVert moves the letters down by half its value.
+TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
+    form_->SetCaption(L"Title");
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    const int w = skinner->WindowWidth;
+    const int room = w - LeftWidth - RightWidth;
+    auto firstRedRow = [&](const TWindowPicture& picture) {
+        for (int y = 0; y < CaptionHeight; ++y)
+            for (int x = skinner->CaptionTextRect.left; x < skinner->CaptionTextRect.right; ++x)
+                if (Red(picture.At(x, y)) > Blue(picture.At(x, y))) return y;
+        return -1;
+    };
+    int width = 0, rowAtZero = -1;
+    const struct {
+        const char* what;
+        int alignment, shiftVert;
+        bool rightToLeft;
+        std::function<int(int)> left; // of the title's background, from its width
+    } cases[] = {
+        {"shifted", 0, 0, false, [](int) { return LeftWidth + TextShift; }},
+        {"centred", 1, 0, false, [&](int tw) { return LeftWidth + (room - tw) / 2; }},
+        {"right", 2, 0, false, [&](int tw) { return LeftWidth + room - TextRightClip - tw; }},
+        {"unknown", 7, 0, false, [](int) { return LeftWidth; }},
+        {"right to left", 0, 0, true, [&](int tw) { return LeftWidth + room - TextRightClip - tw; }},
+        {"shifted down", 0, 8, false, [](int) { return LeftWidth + TextShift; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_->Title->TextAlignment = c.alignment;
+        data_->Title->TopHeight = c.shiftVert;
+        skinner->RightToLeft = c.rightToLeft;
+        const TWindowPicture picture = Painted(true);
+        const RECT text = skinner->CaptionTextRect;
+        width = text.right - text.left;
+        ASSERT_GT(width, 10);
+        const int left = c.left(width);
+        EXPECT_EQ(picture.At(left, 1), BackOn) << left;
+        EXPECT_NE(picture.At(left - 1, 1), BackOn) << left;
+        EXPECT_EQ(picture.At(left + width - 1, 1), BackOn);
+        EXPECT_NE(picture.At(left + width, 1), BackOn);
+        const int row = firstRedRow(picture);
+        ASSERT_GE(row, 0);
+        if (c.shiftVert == 0)
+            rowAtZero = row;
+        else
+            EXPECT_EQ(row, rowAtZero + c.shiftVert / 2);
+    }
+    skinner->RightToLeft = false;
+}
+
+// A popup window's long title ends 5 pixels before the rightmost right-aligned caption button;
+// any other window's ends TextRightClip before the caption's right edge.
+TEST_F(SolidSkinTest, ALongTitleStopsBeforeTheButtonsOfAPopup) {
+    const std::wstring title(80, L'W');
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "popup" : "overlapped");
+        TTopWindow window(TTopWindow::PlainClass, title.c_str(),
+                          (popup ? WS_POPUP : 0) | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 400, 200);
+        TWinSkinForm* skinner = SkinPlain(window.handle);
+        ASSERT_NE(skinner, nullptr);
+        SendMessageW(window.handle, WM_NCACTIVATE, TRUE, 0);
+        const TWindowPicture picture(window.handle);
+        const int w = skinner->WindowWidth;
+        // The close button is the rightmost of those placed from the right edge.
+        const int end = popup ? w - 24 - 5 : w - RightWidth - TextRightClip;
+        EXPECT_EQ(picture.At(end - 1, 1), BackOn);
+        EXPECT_NE(picture.At(end, 1), BackOn);
+    }
+}
+
+// A caption button shows frame 3 under the mouse and frame 2 while pressed; it acts only when the
+// mouse comes up on the button it went down on; the hover timer lets a button go once the mouse
+// has left it.
+TEST_F(SolidSkinTest, PressedAndHotButtonsAndWhereTheMouseComesUp) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    TWinSysButton* close = Button(*skinner, 0);
+    TWinSysButton* user = Button(*skinner, 50);
+    ASSERT_TRUE(close && user);
+    const POINT onClose = Centre(close->Rect), onUser = Centre(user->Rect);
+    auto shown = [&](POINT at) { return TWindowPicture(form_->Handle()).At(at.x, at.y); };
+
+    SendNC(WM_NCMOUSEMOVE, onClose);
+    EXPECT_EQ(shown(onClose), 0x00C000u) << "hot";
+    SendNC(WM_NCLBUTTONDOWN, onClose);
+    EXPECT_EQ(shown(onClose), 0x008000u) << "pressed";
+    MSG got{};
+    SendNC(WM_NCLBUTTONUP, onUser);
+    EXPECT_FALSE(TakePosted(WM_SYSCOMMAND, got)) << "came up on another button";
+    EXPECT_FALSE(TakePosted(SKM_BUTTONACTION, got));
+
+    // The mouse is somewhere else when the timer looks.
+    SendNC(WM_NCMOUSEMOVE, onUser);
+    ASSERT_EQ(skinner->HotObject, user);
+    const POINT away = ScreenPoint(POINT{skinner->WindowWidth / 2, skinner->WindowHeight / 2});
+    SetCursorPos(away.x, away.y);
+    skinner->HoverTimer(nullptr);
+    EXPECT_EQ(skinner->HotObject, nullptr);
+    EXPECT_EQ(user->State, nsNormal);
+}
+
+// A strip with fewer than four frames shows its first frame on an inactive window too.
+TEST_F(SolidSkinTest, AButtonWithoutAnInactiveFrameKeepsItsFirst) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    TWinSysButton* inert = Button(*skinner, -2);
+    ASSERT_NE(inert, nullptr);
+    TDataSkinSysButton& entry = *inert->Entry();
+    entry.Bitmap.Assign(
+        MakeBitmap(32, 14, [](int x, int) { return x < 16 ? TColor(0x00FFFF) : TColor(0x008080); }).get());
+    entry.FrameCount = 2;
+    // A border element of one frame is drawn with it on an inactive window as well.
+    TDataSkinBorder& left = data_->Border(bpLeft);
+    left.Bitmap.Assign(MakeBitmap(LeftWidth, 30, [](int, int) { return TColor(0x0A0B0C); }).get());
+    left.FrameCount = 1;
+    const TWindowPicture picture = Painted(false);
+    EXPECT_EQ(picture.At(Centre(inert->Rect).x, Centre(inert->Rect).y), 0x00FFFFu);
+    EXPECT_EQ(picture.At(LeftWidth / 2, skinner->WindowHeight / 2), 0x0A0B0Cu);
+}
+
+// When each caption button shows, by its two visibility values and the window's state.
+TEST_F(SolidSkinTest, VisibilityValuesOfACaptionButton) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(skinner->SysButtons.size()); ++i)
+        if (skinner->SysButtons[i]->Entry()->Action == 50) index = i;
+    ASSERT_GE(index, 0);
+    TDataSkinSysButton& entry = *skinner->SysButtons[index]->Entry();
+    // The application's answer to SKM_BUTTONVISIBLE.
+    auto answer = std::make_shared<LRESULT>(0);
+    TWndMethod original = form_->WindowProc;
+    form_->WindowProc = [answer, original](TMessage& m) {
+        if (m.Msg == SKM_BUTTONVISIBLE) {
+            m.Result = *answer;
+            return;
+        }
+        original(m);
+    };
+    const auto flags = skinner->BoxFlags;
+    struct TState {
+        bool maximized = false, active = true, noSystemMenu = false, noMaxBox = false, noMinBox = false,
+             dialogFrame = false, dialogClass = false;
+        LRESULT answer = 0;
+    };
+    const struct {
+        int v, v1;
+        TState state;
+        bool visible;
+    } cases[] = {
+        {0, 0, {}, true},
+        {1, 0, {}, false},
+        {1, 0, {.maximized = true}, true},
+        {0, 1, {}, false},
+        {0, 1, {.maximized = true}, true},
+        {2, 0, {}, true},
+        {2, 0, {.maximized = true}, false},
+        {0, 2, {.maximized = true}, false},
+        {3, 0, {}, true},
+        {3, 0, {.active = false}, false},
+        {0, 3, {.active = false}, false},
+        {4, 0, {}, false},
+        {4, 4, {.active = false}, true},
+        {5, 0, {}, false},
+        {0, 5, {}, false},
+        {6, 0, {}, true},
+        {6, 0, {.noSystemMenu = true}, false},
+        {0, 6, {.noSystemMenu = true}, true},
+        {6, 0, {.noMaxBox = true}, false},
+        {7, 0, {}, false},
+        {7, 7, {.noMaxBox = true}, true},
+        {8, 0, {}, true},
+        {8, 0, {.noSystemMenu = true}, false},
+        {0, 8, {.noSystemMenu = true}, true},
+        {8, 8, {.noMinBox = true}, false},
+        {9, 0, {}, false},
+        {9, 9, {.noMinBox = true}, true},
+        {10, 0, {}, false},
+        {99, 0, {}, false},
+        {100, 0, {}, false}, // no maximized MDI child
+        {100, 100, {}, false},
+        {150, 0, {}, false},
+        {200, 0, {}, false},
+        {200, 0, {.dialogFrame = true}, true},
+        {200, 0, {.dialogFrame = true, .dialogClass = true}, false},
+        {0, 200, {.dialogFrame = true}, false},
+        {201, 0, {}, true},
+        {999, 0, {}, true},
+        {0, 999, {}, false},
+        {1000, 0, {}, false},
+        {1000, 0, {.answer = 1}, true},
+        {2000, 0, {.answer = 1}, true},
+        {0, 1000, {.answer = 1}, false},
+        {2001, 0, {.answer = 1}, false},
+        {-1, 0, {}, false},
+        {0, -1, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "V " << c.v << ", V1 " << c.v1 << ", maximized "
+                                        << c.state.maximized << ", active " << c.state.active);
+        entry.Visibility = c.v;
+        entry.Visibility1 = c.v1;
+        skinner->ShowState = c.state.maximized ? ssMaximized : ssNormal;
+        skinner->Active = c.state.active;
+        skinner->BoxFlags = static_cast<std::uint8_t>(flags & ~((c.state.noSystemMenu ? bfSystemMenu : 0) |
+                                                                (c.state.noMaxBox ? bfMaximize : 0) |
+                                                                (c.state.noMinBox ? bfMinimize : 0)));
+        skinner->BorderKind = c.state.dialogFrame ? bkDialog : bkSizable;
+        skinner->DialogClass = c.state.dialogClass;
+        *answer = c.state.answer;
+        EXPECT_EQ(skinner->IsSysButtonVisible(index), c.visible);
+        EXPECT_EQ(skinner->SysButtons[index]->Visible, c.visible);
+    }
+    // The minimize and maximize buttons need their boxes whatever their visibility says.
+    skinner->ShowState = ssNormal;
+    skinner->Active = true;
+    skinner->BorderKind = bkSizable;
+    skinner->DialogClass = false;
+    for (const auto& [action, box] : {std::pair{1, bfMaximize}, std::pair{2, bfMinimize}}) {
+        entry.Action = action;
+        entry.Visibility = entry.Visibility1 = 0;
+        skinner->BoxFlags = flags;
+        EXPECT_TRUE(skinner->IsSysButtonVisible(index)) << action;
+        skinner->BoxFlags = static_cast<std::uint8_t>(flags & ~box);
+        EXPECT_FALSE(skinner->IsSysButtonVisible(index)) << action;
+    }
+    entry.Action = 50;
+    skinner->BoxFlags = flags;
+}
+
+// What each caption-button action does when its button is clicked, and a double click on the frame.
+TEST_F(SolidSkinTest, CaptionButtonActionsAndDoubleClicks) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    TWinSysButton* user = Button(*skinner, 50);
+    ASSERT_NE(user, nullptr);
+    TDataSkinSysButton& entry = *user->Entry();
+    MSG got{};
+    auto drain = [&] {
+        while (TakePosted(WM_SYSCOMMAND, got) || TakePosted(SKM_BUTTONACTION, got) ||
+               TakePosted(WM_CLOSE, got)) {
+        }
+    };
+    drain();
+    const struct {
+        int action;
+        WPARAM command; // 0: the system menu opens
+    } cases[] = {{1, SC_MAXIMIZE}, {22, SC_MAXIMIZE}, {2, SC_MINIMIZE}, {23, SC_MINIMIZE},
+                 {3, 0},           {11, 0},           {12, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        entry.Action = c.action;
+        skinner->ShowState = ssNormal;
+        skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
+        MakeActive();
+        if (c.command == 0) QueueMenuKeys({VK_ESCAPE});
+        Click(Centre(user->Rect));
+        if (c.command) {
+            ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
+            EXPECT_EQ(got.wParam, c.command);
+        } else {
+            EXPECT_TRUE(Seen.open) << "the system menu";
+            EXPECT_FALSE(TakePosted(WM_SYSCOMMAND, got));
+        }
+        EXPECT_FALSE(TakePosted(SKM_BUTTONACTION, got));
+        drain();
+    }
+    entry.Action = 50;
+    skinner->ShowState = ssNormal;
+
+    // A double click anywhere on the frame: maximizes only with a maximize box, and restores a
+    // maximized window with or without one.
+    const auto flags = skinner->BoxFlags;
+    const struct {
+        bool maxBox, maximized;
+        WPARAM command; // 0: nothing
+    } clicks[] = {
+        {true, false, SC_MAXIMIZE}, {true, true, SC_RESTORE}, {false, false, 0}, {false, true, SC_RESTORE}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(testing::Message() << "maximize box " << c.maxBox << ", maximized " << c.maximized);
+        skinner->BoxFlags = static_cast<std::uint8_t>(c.maxBox ? flags : flags & ~bfMaximize);
+        skinner->ShowState = c.maximized ? ssMaximized : ssNormal;
+        SendNC(WM_NCLBUTTONDBLCLK, POINT{skinner->WindowWidth / 2, CaptionHeight / 2});
+        if (c.command) {
+            ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
+            EXPECT_EQ(got.wParam, c.command);
+        } else {
+            EXPECT_FALSE(TakePosted(WM_SYSCOMMAND, got));
+        }
+        drain();
+    }
+    skinner->BoxFlags = flags;
+    skinner->ShowState = ssNormal;
+}
+
+// A second click on the icon button within the double-click time closes the window; a second
+// call that did not come from a button does nothing. System command ids that come as commands
+// are posted as system commands.
+TEST_F(SolidSkinTest, TheIconsSecondClickAndSystemCommandsAsCommands) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    TWinSysButton* icon = Button(*skinner, 3);
+    ASSERT_NE(icon, nullptr);
+    MSG got{};
+    while (TakePosted(WM_CLOSE, got) || TakePosted(WM_SYSCOMMAND, got)) {
+    }
+    skinner->LastSysMenuTick = GetTickCount();
+    skinner->HotObject = nullptr;
+    skinner->ShowSystemMenu(10, 10);
+    EXPECT_FALSE(TakePosted(WM_CLOSE, got)) << "no button was clicked";
+    skinner->LastSysMenuTick = GetTickCount();
+    skinner->HotObject = icon;
+    skinner->ShowSystemMenu(10, 10);
+    EXPECT_TRUE(TakePosted(WM_CLOSE, got)) << "the icon's second click";
+    skinner->HotObject = nullptr;
+
+    SendMessageW(form_->Handle(), WM_COMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
+    EXPECT_EQ(got.wParam, static_cast<WPARAM>(SC_MINIMIZE));
+    SendMessageW(form_->Handle(), WM_COMMAND, 1234, 0);
+    EXPECT_FALSE(TakePosted(WM_SYSCOMMAND, got));
+}
+
+// A window that is no framework form: its client area and static controls take the skin's face
+// brush, buttons draw on it transparently, and the system menu's popup is told apart.
+TEST_F(SolidSkinTest, APlainWindowsBackgroundAndControlColours) {
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    TWinSkinForm* skinner = SkinPlain(plain.handle);
+    ASSERT_NE(skinner, nullptr);
+    LOGBRUSH face{};
+    GetObjectW(data_->FaceBrush(), sizeof face, &face);
+    RedrawWindow(plain.handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    {
+        HDC dc = GetDC(plain.handle);
+        EXPECT_EQ(GetPixel(dc, 150, 100), face.lbColor);
+        ReleaseDC(plain.handle, dc);
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetBkMode(dc, OPAQUE);
+    EXPECT_EQ(SendMessageW(plain.handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), 0),
+              reinterpret_cast<LRESULT>(data_->FaceBrush()));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    SetBkMode(dc, OPAQUE);
+    SendMessageW(plain.handle, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    DeleteDC(dc);
+
+    SendMessageW(plain.handle, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(skinner->SystemMenu), 0);
+    EXPECT_EQ(SkinManager->PopupMode, 2);
+    HMENU other = CreatePopupMenu();
+    SendMessageW(plain.handle, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_EQ(SkinManager->PopupMode, 1);
+    DestroyMenu(other);
+}
+
+// While the skin component's NCPaintEnabled is clear the frame is not painted at all.
+TEST_F(SolidSkinTest, NoFramePaintWhileNCPaintIsDisabled) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    auto paintOver = [&] {
+        HDC dc = GetWindowDC(form_->Handle());
+        RECT r{0, 0, skinner->WindowWidth, skinner->WindowHeight};
+        TBrushHandle brush(CreateSolidBrush(0x123456));
+        FillRect(dc, &r, brush.Get());
+        ReleaseDC(form_->Handle(), dc);
+    };
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        data_->NCPaintEnabled = enabled;
+        paintOver();
+        EXPECT_EQ(SendMessageW(form_->Handle(), WM_NCPAINT, 1, 0), 0);
+        const TWindowPicture picture(form_->Handle());
+        EXPECT_EQ(picture.At(LeftWidth / 2, skinner->WindowHeight / 2), enabled ? LeftOn : 0x123456u);
+    }
+}
+
+// A new window text is painted at once; a reskin request applies the skin's face colour again.
+TEST_F(SolidSkinTest, ANewCaptionIsPaintedAndAReskinRequestApplied) {
+    form_->SetCaption(L"A");
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    Painted(true);
+    const int shortEnd = skinner->CaptionTextRect.right;
+    form_->SetCaption(L"A much longer caption than before");
+    const TWindowPicture picture(form_->Handle());
+    EXPECT_EQ(picture.At(shortEnd + 20, 1), BackOn) << "the longer title's background";
+
+    form_->SetColor(clRed);
+    SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+    EXPECT_EQ(form_->Color(), data_->Colours.ButtonFace);
+}
+
+// Skinned, a window without an owner loses its caption style and one with an owner only its
+// boxes; minimized, a window gets its caption style and boxes back for the system to paint it, and
+// loses them again when restored.
+TEST_F(SolidSkinTest, CaptionStylesTakenOffAndPutBack) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    auto style = [](HWND w) { return static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)); };
+    EXPECT_EQ(style(form_->Handle()) & WS_CAPTION, 0u);
+    {
+        TTopWindow ownedWindow(TTopWindow::PlainClass, L"Owned", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+        const HWND owned = ownedWindow.handle;
+        SetWindowLongPtrW(owned, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(form_->Handle()));
+        ASSERT_NE(owned, nullptr);
+        ASSERT_NE(SkinPlain(owned), nullptr);
+        EXPECT_EQ(style(owned) & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+        EXPECT_EQ(style(owned) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+        SendMessageW(owned, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(Pump(5000, [&] { return IsIconic(owned) != FALSE; }));
+        EXPECT_EQ(style(owned) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+                  static_cast<DWORD>(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+            << "the boxes back while minimized";
+    }
+    SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(Pump(5000, [&] { return IsIconic(form_->Handle()) != FALSE; }));
+    EXPECT_EQ(style(form_->Handle()) & (WS_CAPTION | WS_SYSMENU),
+              static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(Pump(5000, [&] { return !IsIconic(form_->Handle()) && skinner->ShowState == ssNormal; }));
+    EXPECT_EQ(style(form_->Handle()) & WS_CAPTION, 0u);
+}
+
+// With xcSystemMenu the caption's right click opens the skin's own system menu (five items);
+// without it the system's; a right click elsewhere on the frame opens neither. A press on a caption button of
+// an inactive window brings it forward.
+TEST_F(SolidSkinTest, WhichSystemMenuOpensAndAPressBringsTheWindowForward) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    int items = -1;
+    InMenu = [&](HWND popup) {
+        const auto menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+        items = menu ? GetMenuItemCount(menu) : -1;
+    };
+    const TSkinControlTypes kinds = data_->SkinControls();
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the skin's" : "the system's");
+        data_->SetSkinControls(own ? kinds : kinds - TSkinControlTypes{xcSystemMenu});
+        skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
+        items = -1;
+        QueueMenuKeys({VK_ESCAPE});
+        SendNC(WM_NCRBUTTONDOWN, POINT{skinner->WindowWidth / 2, CaptionHeight / 2});
+        EXPECT_TRUE(Seen.open);
+        if (own)
+            EXPECT_EQ(items, skinner->SystemPopupMenu->Items()->Count());
+        else
+            EXPECT_EQ(items, GetMenuItemCount(skinner->SystemMenu));
+    }
+    data_->SetSkinControls(kinds);
+    // A right click on the frame elsewhere than the caption is the system's: no menu of ours.
+    bool recorded = false;
+    InMenu = [&](HWND) { recorded = true; };
+    skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
+    QueueMenuKeys({VK_ESCAPE});
+    SendNC(WM_NCRBUTTONDOWN, POINT{LeftWidth / 2, skinner->WindowHeight / 2}, HTLEFT);
+    ASSERT_TRUE(Pump(5000, [&] { return recorded; }));
+    EXPECT_FALSE(Seen.open);
+    InMenu = nullptr;
+
+    TTopWindow other(TTopWindow::PlainClass, L"Other", WS_OVERLAPPEDWINDOW, 0, 200, 150);
+    ASSERT_NE(SkinPlain(other.handle), nullptr);
+    ASSERT_TRUE(Pump(5000, [&] { return GetForegroundWindow() == other.handle && !skinner->Active; }));
+    TWinSysButton* user = Button(*skinner, 50);
+    ASSERT_NE(user, nullptr);
+    SendNC(WM_NCLBUTTONDOWN, Centre(user->Rect));
+    EXPECT_EQ(GetForegroundWindow(), form_->Handle());
+    SendNC(WM_NCLBUTTONUP, Centre(user->Rect));
+    MSG got{};
+    TakePosted(SKM_BUTTONACTION, got);
+}
+
+// A button of a plain window under the mouse is let go when the window is deactivated, and by the
+// hover timer once the mouse is elsewhere.
+TEST_F(SolidSkinTest, APlainWindowsHotButtonIsLetGo) {
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    HWND button = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 80, 24,
+                                  plain.handle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TWinSkinForm* skinner = SkinPlain(plain.handle);
+    ASSERT_NE(skinner, nullptr);
+    TSkinControl* skinned = skinner->FindSkinControl(button);
+    ASSERT_NE(skinned, nullptr);
+    for (const char* how : {"deactivated", "timer"}) {
+        SCOPED_TRACE(how);
+        SendMessageW(plain.handle, WM_NCACTIVATE, TRUE, 0);
+        RECT r;
+        GetWindowRect(button, &r);
+        SetCursorPos(r.left + 10, r.top + 10);
+        SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+        ASSERT_EQ(skinner->HotControlSkinner, skinned);
+        if (std::string(how) == "deactivated") {
+            SendMessageW(plain.handle, WM_NCACTIVATE, FALSE, 0);
+        } else {
+            SetCursorPos(r.right + 100, r.bottom + 100);
+            skinner->HoverTimer(nullptr);
+        }
+        EXPECT_EQ(skinner->HotControlSkinner, nullptr);
+    }
+}
+
+// Each border element with transparent (magenta) pixels cuts them out of the window's shape; the
+// caption's shape is the painted caption's, so the title's background fills it. A reskin at the
+// same size makes the shape again.
+TEST_F(SolidSkinTest, EachTransparentBorderShapesTheRegion) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    const int w = skinner->WindowWidth, h = skinner->WindowHeight;
+    auto keyed = [](TDataSkinBorder& element, int width, int height, const std::function<bool(int, int)>& key,
+                    TColor solid) {
+        element.Bitmap.Assign(
+            MakeBitmap(width, height, [&](int x, int y) { return key(x, y) ? Key : solid; }).get());
+        element.Trans = 1;
+    };
+    // The left border's first column, the right border's last, the caption's first row (strips of
+    // other sizes than the skin's: finished pictures are kept by strip and size).
+    keyed(
+        data_->Border(bpLeft), 2 * LeftWidth, 31, [](int x, int) { return x % LeftWidth == 0; }, LeftOn);
+    keyed(
+        data_->Border(bpRight), 2 * RightWidth, 31,
+        [](int x, int) { return x % RightWidth == RightWidth - 1; }, RightOn);
+    keyed(
+        data_->Border(bpTop), 31, 2 * CaptionHeight, [](int, int y) { return y % CaptionHeight == 0; },
+        TopOn);
+    SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+    ASSERT_EQ(skinner->WindowWidth, w);
+    ASSERT_EQ(skinner->WindowHeight, h);
+    TRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(form_->Handle(), region.Get()), ERROR);
+    const RECT title = skinner->CaptionTextRect;
+    const struct {
+        const char* what;
+        POINT at;
+        bool inside;
+    } cases[] = {
+        {"left's keyed column", {0, h / 2}, false},
+        {"left's next column", {1, h / 2}, true},
+        {"right's keyed column", {w - 1, h / 2}, false},
+        {"right's column before it", {w - 2, h / 2}, true},
+        {"caption's keyed row", {(title.right + w - 110) / 2, 0}, false},
+        {"caption's next row", {(title.right + w - 110) / 2, 1}, true},
+        {"title's background on the keyed row", {title.left + 2, 0}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PtInRegion(region.Get(), c.at.x, c.at.y) != FALSE, c.inside) << c.what;
+}
+
+// A border's middle is tiled from its strip, or stretched over the border when its Stretch key is 1.
+TEST_F(SolidSkinTest, ABordersMiddleIsTiledOrStretched) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    ASSERT_GT(skinner->WindowHeight, 100);
+    TDataSkinBorder& left = data_->Border(bpLeft);
+    // 31 rows (not the skin's 30: finished pictures are kept by strip and size): 10 of one colour,
+    // then 21 of another.
+    left.Bitmap.Assign(MakeBitmap(2 * LeftWidth, 31, [](int, int y) {
+                           return y < 10 ? TColor(0x0000C0) : TColor(0x00C000);
+                       }).get());
+    for (const int stretch : {0, 1}) {
+        SCOPED_TRACE(stretch);
+        left.Tile = stretch;
+        const TWindowPicture picture = Painted(true);
+        // Row 50: the second colour of the second tile, or still the first colour stretched.
+        EXPECT_EQ(picture.At(LeftWidth / 2, 50), stretch ? 0x0000C0u : 0x00C000u);
     }
 }
 
