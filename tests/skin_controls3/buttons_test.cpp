@@ -577,8 +577,11 @@ TEST_F(ButtonsTest, PushButtonCaptionColours) {
         if (c.state == 3) EnableWindow(h, FALSE);
         auto p = PaintPicture(h);
         const RECT all{0, 0, 100, 40};
-        for (TColor other : {NormalText, HotText, PressedText, GreyText(), FontColour, BareGrey})
-            if (other != c.colour) EXPECT_EQ(FindColour(*p, all, other).Count, 0) << std::hex << other;
+        for (TColor other : {NormalText, HotText, PressedText, GreyText(), FontColour, BareGrey}) {
+            if (other != c.colour) {
+                EXPECT_EQ(FindColour(*p, all, other).Count, 0) << std::hex << other;
+            }
+        }
         EXPECT_GT(FindColour(*p, all, c.colour).Count, 0);
         if (c.bare) {
             delete s;
