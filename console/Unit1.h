@@ -133,24 +133,14 @@ public:
 
     // The reader's library, found by the usual DLL search (beside the program first).
     String UsbLibraryName = L"usb.dll";
-    enum class ExchangeOutcome {
-        Replied,         // written; ReplyHex holds the reply, or is empty when none came whole
-        WriteFailed,     // the library wrote fewer bytes than the frame has
-        LibraryUnusable, // not found, not loadable, or without an entry point (LibraryProblem says which)
-        TooLong,         // longer than the send buffer: not sent
-    };
     // One exchange through the reader's library: writes the frame's bytes with hidWriteData and
-    // reads the reply into ReplyHex, judged from the receive buffer alone (hidReadData's result
-    // is not read). Anything but Replied clears ReplyHex and reads nothing.
-    // Both programs' SendHex go through it.
-    ExchangeOutcome ExchangeWithReader(const std::vector<std::uint8_t>& frame);
-    // Why the library could not be used, in the operator's words, after LibraryUnusable.
-    String LibraryProblem;
-    // The log lines of an exchange that did not reply: a frame too long is said to be so; otherwise
-    // the program's write-failure line, then once per run for each problem what is wrong with the
-    // library, so that a missing file is told from an unplugged reader.
-    void ReportFailedExchange(ExchangeOutcome outcome, std::size_t frameBytes,
-                              std::wstring_view writeFailedLine);
+    // reads the reply into ReplyHex, judged from the receive buffer alone (hidReadData's result is
+    // not read). False, with ReplyHex cleared and nothing read, when no exchange took place; then it
+    // has logged why: a frame too long is said to be so, anything else gets the program's
+    // write-failure line and, once per run for each problem, what is wrong with the library, so that
+    // a missing file is told from an unplugged reader. Both programs' SendHex go through it.
+    bool ExchangeWithReader(const std::vector<std::uint8_t>& frame, std::wstring_view writeFailedLine);
+    // The library problems logged so far.
     std::set<String> LibraryProblemsTold;
 
     // ---- "USB reader intelligent setting  " (TabSheet1): output format and reader settings

@@ -60,18 +60,14 @@ WORD PeMachine(const String& path) {
     return static_cast<WORD>(head[pe + 4] | head[pe + 5] << 8);
 }
 
-String ProgramFolder() {
-    const String program = Application->ExeName();
-    return program.substr(0, program.find_last_of(L"\\/") + 1);
-}
-
 // Why the library did not load, told from its file beside the program.
 String WhyNotLoaded(const String& name, DWORD error) {
     constexpr WORD OwnMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386;
     constexpr WORD OtherMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_I386 : IMAGE_FILE_MACHINE_AMD64;
     constexpr std::wstring_view Own = sizeof(void*) == 8 ? L"64-bit" : L"32-bit";
     constexpr std::wstring_view Other = sizeof(void*) == 8 ? L"32-bit" : L"64-bit";
-    const String path = name.find_first_of(L"\\/:") == String::npos ? ProgramFolder() + name : name;
+    const String path =
+        name.find_first_of(L"\\/:") == String::npos ? ExtractFilePath(Application->ExeName()) + name : name;
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return name + L" not found beside the program: put the reader's library there";
     const WORD machine = PeMachine(path);
@@ -113,50 +109,42 @@ void TForm1::Send(const String& command) {
     SendHex(core::SendFrameText(setadd->Text(), command));
 }
 
-TForm1::ExchangeOutcome TForm1::ExchangeWithReader(const std::vector<std::uint8_t>& frame) {
+bool TForm1::ExchangeWithReader(const std::vector<std::uint8_t>& frame, std::wstring_view writeFailedLine) {
     ReplyHex.clear();
-    if (frame.size() > core::SendBufferBytes) return ExchangeOutcome::TooLong;
+    if (frame.size() > core::SendBufferBytes) {
+        AddLog(L"Command too long: " + IntToStr(static_cast<int>(frame.size())) +
+               L" bytes, the reader takes at most " + IntToStr(static_cast<int>(core::SendBufferBytes)) +
+               L"; not sent   " + TimeStamp() + String(core::LineEnd));
+        return false;
+    }
     HMODULE library = Libraries().Load(UsbLibraryName);
+    String problem;
+    HidWriteData hidWriteData = nullptr;
+    HidReadData hidReadData = nullptr;
     if (!library) {
-        LibraryProblem = WhyNotLoaded(UsbLibraryName, GetLastError());
-        return ExchangeOutcome::LibraryUnusable;
+        problem = WhyNotLoaded(UsbLibraryName, GetLastError());
+    } else {
+        hidWriteData = EntryPoint<HidWriteData>(library, "hidWriteData");
+        hidReadData = EntryPoint<HidReadData>(library, "hidReadData");
+        if (!hidWriteData || !hidReadData)
+            problem = MissingEntryPoints(UsbLibraryName, hidWriteData, hidReadData);
     }
-    const auto hidWriteData = EntryPoint<HidWriteData>(library, "hidWriteData");
-    const auto hidReadData = EntryPoint<HidReadData>(library, "hidReadData");
-    if (!hidWriteData || !hidReadData) {
-        LibraryProblem = MissingEntryPoints(UsbLibraryName, hidWriteData, hidReadData);
-        return ExchangeOutcome::LibraryUnusable;
+    if (!problem.empty() ||
+        hidWriteData(0, static_cast<int>(frame.size()), frame.data()) != static_cast<int>(frame.size())) {
+        AddLog(String(writeFailedLine));
+        if (!problem.empty() && LibraryProblemsTold.insert(problem).second) AddLog(problem);
+        return false;
     }
-    if (hidWriteData(0, static_cast<int>(frame.size()), frame.data()) != static_cast<int>(frame.size()))
-        return ExchangeOutcome::WriteFailed;
 
     std::array<std::uint8_t, core::ReceiveBufferBytes> received{};
     hidReadData(0, static_cast<int>(core::ReadRequestBytes), received.data());
     ReplyHex = core::ReplyHexFromBuffer(std::span(received.data(), core::ReadRequestBytes));
-    return ExchangeOutcome::Replied;
-}
-
-void TForm1::ReportFailedExchange(ExchangeOutcome outcome, std::size_t frameBytes,
-                                  std::wstring_view writeFailedLine) {
-    if (outcome == ExchangeOutcome::TooLong) {
-        AddLog(L"Command too long: " + IntToStr(static_cast<int>(frameBytes)) +
-               L" bytes, the reader takes at most " + IntToStr(static_cast<int>(core::SendBufferBytes)) +
-               L"; not sent   " + TimeStamp() + String(core::LineEnd));
-        return;
-    }
-    AddLog(String(writeFailedLine));
-    if (outcome == ExchangeOutcome::LibraryUnusable && LibraryProblemsTold.insert(LibraryProblem).second)
-        AddLog(LibraryProblem);
+    return true;
 }
 
 void TForm1::SendHex(const String& frame) {
     RefuseWhileAwaitingReply();
-    const std::vector<std::uint8_t> bytes = core::FrameTextToBytes(frame);
-    const ExchangeOutcome outcome = ExchangeWithReader(bytes);
-    if (outcome != ExchangeOutcome::Replied) {
-        ReportFailedExchange(outcome, bytes.size(), core::DeviceConnectionErrorText);
-        return;
-    }
+    if (!ExchangeWithReader(core::FrameTextToBytes(frame), core::DeviceConnectionErrorText)) return;
     if (RadioButton4->Checked()) AddLog(L"Receive..." + ReplyHex);
 }
 

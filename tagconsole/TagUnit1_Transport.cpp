@@ -22,12 +22,7 @@ void TForm1::SendHex(const String& frame) {
     RefuseWhileAwaitingReply();
     const String kept = checkdata(frame);
     if (RadioButton4->Checked()) AddLog(L"发送..." + kept);
-    const std::vector<std::uint8_t> bytes = core::FrameTextToBytes(kept);
-    const ExchangeOutcome outcome = ExchangeWithReader(bytes);
-    if (outcome != ExchangeOutcome::Replied) {
-        ReportFailedExchange(outcome, bytes.size(), WriteFailedText);
-        return;
-    }
+    if (!ExchangeWithReader(core::FrameTextToBytes(kept), WriteFailedText)) return;
     if (RadioButton4->Checked()) AddLog(L"接收..." + ReplyHex);
 }
 
