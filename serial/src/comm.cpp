@@ -101,6 +101,7 @@ void TComm::OpenPort() {
     } catch (...) {
         StopReadThread();
         writeThread_.reset();
+        DropQueuedHangups();
         api_->CloseHandle(closeEvent_);
         closeEvent_ = nullptr;
         api_->CloseHandle(port_);
@@ -128,6 +129,7 @@ void TComm::ClosePort() {
     }
     StopReadThread();
     StopWriteThread();
+    DropQueuedHangups();
     api_->CloseHandle(closeEvent_);
     closeEvent_ = nullptr;
     // Closing the port ends whatever the threads cancelled and the driver has not finished.
@@ -281,6 +283,16 @@ void TComm::CommWindowProc(TMessage& Message) {
         else
             Message.Result = Message.Msg == WM_NCCREATE ? TRUE : 0;
         break;
+    }
+}
+
+// The threads have ended, so every hang-up they will ever post is queued by now. Each speaks of the
+// port being closed; left queued, it would reach an owner that has opened a port since (a reopen on a
+// new setting runs without a message in between), which would then close the new port for it.
+void TComm::DropQueuedHangups() {
+    if (!window_) return; // with no window, the filter below would take the thread's every such message
+    MSG msg;
+    while (PeekMessageW(&msg, window_, UM_REQUESTHANGUP, UM_REQUESTHANGUP, PM_REMOVE)) {
     }
 }
 

@@ -360,6 +360,27 @@ TEST_F(SerialPage, ALostPortIsLoggedOnceAndClosed) {
     EXPECT_TRUE(ReportedExceptions().empty());
 }
 
+// The old port failed, but its hang-up is still queued when a new baud rate reopens the port in one
+// go: the reopened port stays open and nothing is logged lost.
+TEST_F(SerialPage, ReopeningOnANewRateIsNotUndoneByTheOldPortsHangup) {
+    Open();
+    form().RichEdit1->Clear();
+    ASSERT_TRUE(port_.WaitForPendingRead(5000));
+    port_.CompleteReadWithError(ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(port_.WaitThreadEnded(TRole::Reader, 5000));
+
+    form().ComboBox2->SetItemIndex(form().ComboBox2->Items()->IndexOf(L"115200"));
+    form().ComboBox2Change(form().ComboBox2);
+    Application->ProcessMessages();
+
+    EXPECT_NE(form().Comm1->Handle(), nullptr);
+    EXPECT_TRUE(port_.PortOpen());
+    EXPECT_FALSE(form().Button1->Enabled());
+    EXPECT_TRUE(form().Button2->Enabled());
+    EXPECT_EQ(LogText(), L"");
+    EXPECT_TRUE(ReportedExceptions().empty());
+}
+
 TEST_F(SerialPage, WithThePortClosedTheSwitchFindsNoReply) {
     ExpectExchange([&] { form().Button76Click(form().Button76); }, {}, std::nullopt,
                    {L"Data error,no data recevice..   {t}\r\n"});

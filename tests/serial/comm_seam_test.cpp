@@ -693,6 +693,56 @@ TEST_F(CommSeam, CommEventWithoutWatchedBitsHangsUp) {
     EXPECT_FALSE(fake.ThreadEnded(TRole::Writer));
 }
 
+// An owner that closes and reopens in one go (a new setting chosen) while the old port's hang-ups are
+// still queued: handled after the reopen, they would make it close the port it has just opened.
+TEST_F(CommSeam, AClosedPortsHangupNeverReachesThePortOpenedAfterIt) {
+    const struct {
+        const char* what;
+        bool readerFails;
+        bool writerFails;
+    } cases[] = {
+        {"reader failed", true, false},
+        {"writer failed", false, true},
+        {"both failed", true, true},
+    };
+    comm->OnRequestHangup = [this](TObject*) {
+        ++hangups;
+        comm->ClosePort();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hangups = 0;
+        empties = 0;
+        blocks.clear();
+        OpenAndSettle();
+        if (c.readerFails) {
+            fake.CompleteReadWithError(ERROR_GEN_FAILURE);
+            ASSERT_TRUE(fake.WaitThreadEnded(TRole::Reader, kWaitMs));
+        }
+        if (c.writerFails) {
+            fake.Fail(TCall::WriteFile, TRole::Writer, ERROR_GEN_FAILURE);
+            EXPECT_TRUE(Write({1}));
+            ASSERT_TRUE(fake.WaitThreadEnded(TRole::Writer, kWaitMs));
+            fake.ClearFailures();
+        }
+
+        comm->ClosePort();
+        comm->OpenPort();
+        PumpFor(0); // everything queued before the reopen
+        EXPECT_EQ(hangups, 0);
+        ASSERT_NE(comm->Handle(), nullptr) << "the new port was closed for the old one's failure";
+
+        ASSERT_TRUE(fake.WaitForPendingRead(kWaitMs));
+        fake.Receive({7});
+        EXPECT_TRUE(PumpUntil([&] { return AllReceived() == Bytes{7}; }, kWaitMs));
+        EXPECT_TRUE(Write({8}));
+        EXPECT_TRUE(
+            PumpUntil([&] { return !fake.Written().empty() && fake.Written().back() == 8; }, kWaitMs));
+        EXPECT_EQ(hangups, 0);
+        comm->ClosePort();
+    }
+}
+
 // --- writing -----------------------------------------------------------------------------------------
 
 TEST_F(CommSeam, WriteDataRefusesWhatItCannotQueue) {

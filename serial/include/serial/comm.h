@@ -58,7 +58,8 @@ public:
     // "Cannot setup comm buffer", "Unable to create event", "Unable to create read thread",
     // "Unable to create write thread". Returns once the writer takes blocks.
     void OpenPort();
-    // Stops the reader, then the writer, then closes the port; nothing when closed.
+    // Stops the reader, then the writer, then closes the port; nothing when closed. Hang-ups the
+    // threads posted are dropped with the port, so OnRequestHangup never fires for a port once closed.
     void ClosePort();
     // Copies the bytes and queues them for the writer. False when closed, for 0 bytes, or when the
     // block could not be allocated or queued.
@@ -154,6 +155,7 @@ private:
     void ReleaseSettledIo(DWORD milliseconds);
     void CommWindowProc(TMessage& Message);
     void FreeUndeliveredBlocks();
+    void DropQueuedHangups();
     [[noreturn]] void FailOpen(const wchar_t* message);
 
     TCommsApi* api_ = &TCommsApi::System();
