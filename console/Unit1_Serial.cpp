@@ -164,7 +164,7 @@ void TForm1::Button2Click(TObject*) {
 }
 
 void TForm1::Comm1RequestHangup(TObject*) {
-    // A hang-up posted before the port was closed arrives after the close: that port is gone already.
+    // Only an open port can be lost; the component drops a closed port's hang-ups itself.
     if (!Comm1->Handle()) return;
     String name = Comm1->CommName();
     if (name.starts_with(DevicePrefix)) name.erase(0, DevicePrefix.size());
