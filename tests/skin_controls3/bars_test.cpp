@@ -233,16 +233,21 @@ TEST_F(BarsTest, ProgressBarsOfBothOrientations) {
     auto* vert = Get<TProgressBar>(L"Vert");
     const HWND hh = Skin<TSkinProgress>(horz)->Handle;
     const HWND vh = Skin<TSkinProgress>(vert)->Handle;
+    // Range and position go to the windows straight, as any program may set them: a range that
+    // ends at 0 fills nothing, whatever position the control keeps.
     const struct {
-        int position;
+        int position, max;
         TColor low, high; // at the start and the end of the bar
-    } cases[] = {{0, ProgressFrame(1), ProgressFrame(1)},
-                 {50, ProgressFrame(2), ProgressFrame(1)},
-                 {100, ProgressFrame(2), ProgressFrame(2)}};
+    } cases[] = {{0, 100, ProgressFrame(1), ProgressFrame(1)},
+                 {50, 100, ProgressFrame(2), ProgressFrame(1)},
+                 {100, 100, ProgressFrame(2), ProgressFrame(2)},
+                 {50, 0, ProgressFrame(1), ProgressFrame(1)}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.position);
-        horz->SetPosition(c.position);
-        vert->SetPosition(c.position);
+        SCOPED_TRACE(testing::Message() << c.position << " of " << c.max);
+        for (HWND bar : {hh, vh}) {
+            SendMessageW(bar, PBM_SETRANGE32, 0, c.max);
+            SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(c.position), 0);
+        }
         auto p = PaintPicture(hh);
         EXPECT_EQ(PixelAt(*p, 2, 8), c.low);
         EXPECT_EQ(PixelAt(*p, 197, 8), c.high);
@@ -253,6 +258,8 @@ TEST_F(BarsTest, ProgressBarsOfBothOrientations) {
         EXPECT_EQ(PixelAt(*p, 8, 2), c.high);
         EXPECT_EQ(PixelAt(*p, 8, 199), 0x00FF00);
     }
+
+    for (HWND bar : {hh, vh}) SendMessageW(bar, PBM_SETRANGE32, 0, 100);
 
     // Blocks: a vertical bar is drawn as a horizontal one, blocks from the left, in the middle.
     TTestSkinParts blocks;
