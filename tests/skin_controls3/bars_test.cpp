@@ -627,3 +627,58 @@ TEST_F(BarsTest, AProgressBarWithoutItsElementPaintsItself) {
 }
 
 } // namespace
+
+// A bare status bar window has no panels or Font to read: its parts, their texts and its font come
+// from the window. Parts with and without text, the last reaching the edge; in simple mode, one
+// panel with the simple text.
+TEST_F(BarsTest, ABareStatusBarWindowIsReadFromTheWindow) {
+    TFontHandle big(CreateFontW(-24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
+                                DEFAULT_PITCH, nullptr));
+    HWND h = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, form->Handle(),
+                             nullptr, nullptr, nullptr);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(big.Get()), FALSE);
+    SendMessageW(h, WM_SIZE, 0, 0);
+    int edges[] = {100, 200, 300};
+    SendMessageW(h, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+    SendMessageW(h, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"MM"));
+    SendMessageW(h, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L"MM"));
+    auto* s = new TSkinStatusBar(form.get());
+    s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), skinForm.get());
+    RECT r;
+    GetWindowRect(h, &r);
+    const int w = r.right - r.left, height = r.bottom - r.top;
+    ASSERT_GT(w, 340);
+    TBitmap measure(10, 10, pf24bit);
+    SelectObject(measure.Canvas()->Handle(), big.Get());
+    SIZE bigSize{};
+    GetTextExtentPoint32W(measure.Canvas()->Handle(), L"MM", 2, &bigSize);
+
+    auto p = PaintPicture(h);
+    EXPECT_EQ(PixelAt(*p, 150, 3), StatusFrame(1)) << "a part without text";
+    EXPECT_EQ(PixelAt(*p, w - 3, 3), StatusFrame(1)) << "the last part reaches the edge";
+    const struct {
+        RECT part;
+        bool text;
+    } parts[] = {{{0, 0, 100, height}, true}, {{102, 0, 200, height}, false}, {{202, 0, 300, height}, true}};
+    for (const auto& c : parts) {
+        SCOPED_TRACE(c.part.left);
+        const TColourSpan ink = FindColour(*p, c.part, 0x000000);
+        if (!c.text) {
+            EXPECT_EQ(ink.Count, 0);
+            continue;
+        }
+        ASSERT_GT(ink.Count, 0);
+        EXPECT_GT(ink.Right - ink.Left + 1, bigSize.cx * 3 / 4) << "in the window's font";
+    }
+
+    SendMessageW(h, SB_SIMPLE, TRUE, 0);
+    SendMessageW(h, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(L"MMMM"));
+    p = PaintPicture(h);
+    EXPECT_EQ(PixelAt(*p, 150, 3), StatusFrame(1));
+    const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, 0x000000);
+    ASSERT_GT(ink.Count, 0) << "the simple text";
+    EXPECT_GT(ink.Right - ink.Left + 1, bigSize.cx * 3 / 2) << "four letters, not the two of a part";
+    delete s;
+    DestroyWindow(h);
+}
