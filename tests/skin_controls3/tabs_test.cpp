@@ -432,6 +432,52 @@ TEST_F(TabSetTest, ATabThatDoesNotFitIsSkippedAndTheNextOneTried) {
     EXPECT_EQ(PixelAt(*p, tabSet->StartMargin() + 1, 5), TabFrame(1)) << "B takes the first place";
 }
 
+} // namespace
+
+// A tab set of another library, read by name only, that has no scroller among its components.
+class TBareTabSet : public TWinControl {
+    DECLARE_PUBLISHED
+public:
+    using TWinControl::TWinControl;
+    TStringList Tabs;
+    int TabIndex = 0, StartMargin = 5, EndMargin = 5;
+};
+
+const TClassInfo* TBareTabSet::StaticClassInfo() {
+    auto field = [](const wchar_t* name, int TBareTabSet::*member) {
+        return IntProp<TBareTabSet>(
+            name, [member](TBareTabSet* t) { return t->*member; },
+            [member](TBareTabSet* t, int v) { t->*member = v; });
+    };
+    static const TClassInfo info(L"TBareTabSet", TWinControl::StaticClassInfo(),
+                                 {ObjProp<TBareTabSet>(L"Tabs", [](TBareTabSet* t) { return &t->Tabs; }),
+                                  field(L"TabIndex", &TBareTabSet::TabIndex),
+                                  field(L"StartMargin", &TBareTabSet::StartMargin),
+                                  field(L"EndMargin", &TBareTabSet::EndMargin)});
+    return &info;
+}
+
+namespace {
+
+// Without a scroller the tabs have the whole width: a tab that fits only without the scroller's
+// room is drawn.
+TEST_F(TabSetTest, ATabSetWithoutAScrollerGivesItsTabsTheWholeWidth) {
+    auto* bare = Add<TBareTabSet>(8, 40, 100, 21);
+    bare->Tabs.Add(L"One");
+    bare->Tabs.Add(L"Two");
+    ASSERT_EQ(bare->ComponentCount(), 0);
+    TBitmap measure(10, 10, pf24bit);
+    measure.Canvas()->SetFont(bare->Font());
+    const int one = measure.Canvas()->TextWidth(L"One") + 9, two = measure.Canvas()->TextWidth(L"Two") + 9;
+    // Room for both, less than the 12 pixels more a shown scroller would take.
+    bare->SetWidth(bare->StartMargin + one + two + bare->EndMargin + 6);
+    Skin<TSkinTab31>(bare);
+    auto p = PaintPicture(bare->Handle());
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + 1, 1), TabFrame(2)) << "One, selected";
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + 1, 1), TabFrame(1)) << "Two";
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + two - 2, 1), TabFrame(1)) << "Two";
+}
+
 const char* const kPagesForm = R"(object PagesForm: TForm
   ClientWidth = 420
   ClientHeight = 300
