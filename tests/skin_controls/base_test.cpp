@@ -107,6 +107,14 @@ TEST_F(BaseTest, AttachHooksTheControlAndFreeingGivesItsWindowProcBack) {
 
     SetWindowTextW(button->Handle(), L"Again");
     EXPECT_EQ(probe->Caption, L"Again");
+    SendMessageW(button->Handle(), WM_SETTEXT, 0, 0);
+    EXPECT_EQ(probe->Caption, L"") << "no text is an empty caption";
+
+    // Another skin: the control takes its face colour.
+    constexpr TColor OtherFace = 0x0A1B2C;
+    skin->Colours.ButtonFace = OtherFace;
+    probe->SkinChanged();
+    EXPECT_EQ(button->Color(), OtherFace);
 
     // The skin is painted over what the button painted.
     auto picture = PaintPicture(button->Handle());
