@@ -561,28 +561,38 @@ TEST_F(ButtonsTest, ABareButtonWindowWritesInTheFontItWasGiven) {
 // none; a bare window always takes the skin's colours, and its own grey.
 TEST_F(ButtonsTest, PushButtonCaptionColours) {
     constexpr TColor FontColour = 0x0A0B0C, BareGrey = 0x808080;
+    // Which colours the skin gives: 1 normal, 2 hot, 4 pressed.
+    constexpr int All = 7, Normal = 1, Hot = 2, Pressed = 4;
     const struct Case {
         const char* name;
-        bool bare, flags;
+        bool bare;
+        int given;
         int state; // 0 idle, 1 hot, 2 pressed, 3 disabled
         TColor colour;
     } cases[] = {
-        {"idle", false, true, 0, NormalText},
-        {"idle, no colour in the skin", false, false, 0, FontColour},
-        {"hot", false, true, 1, HotText},
-        {"hot, no colour in the skin", false, false, 1, FontColour},
-        {"pressed", false, true, 2, PressedText},
-        {"pressed, no colour in the skin", false, false, 2, FontColour},
-        {"disabled", false, true, 3, GreyText()},
-        {"bare idle", true, false, 0, NormalText},
-        {"bare hot", true, false, 1, HotText},
-        {"bare pressed", true, false, 2, PressedText},
-        {"bare disabled", true, false, 3, BareGrey},
+        {"idle", false, All, 0, NormalText},
+        {"idle, no colour in the skin", false, 0, 0, FontColour},
+        {"idle, all colours but its own", false, Hot | Pressed, 0, FontColour},
+        {"hot", false, All, 1, HotText},
+        {"hot, no colour in the skin", false, 0, 1, FontColour},
+        {"hot, only its own colour", false, Hot, 1, HotText},
+        {"hot, all colours but its own", false, Normal | Pressed, 1, FontColour},
+        {"pressed", false, All, 2, PressedText},
+        {"pressed, no colour in the skin", false, 0, 2, FontColour},
+        {"pressed, only its own colour", false, Pressed, 2, PressedText},
+        {"pressed, all colours but its own", false, Normal | Hot, 2, FontColour},
+        {"disabled", false, All, 3, GreyText()},
+        {"bare idle", true, 0, 0, NormalText},
+        {"bare hot", true, 0, 1, HotText},
+        {"bare pressed", true, 0, 2, PressedText},
+        {"bare disabled", true, 0, 3, BareGrey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TDataSkinButton& b = *skin->Buttons;
-        b.HasNormalColour2 = b.HasMouseOverColour2 = b.HasPressedColour2 = c.flags;
+        b.HasNormalColour2 = c.given & Normal;
+        b.HasMouseOverColour2 = c.given & Hot;
+        b.HasPressedColour2 = c.given & Pressed;
         HWND h = nullptr;
         TButton* control = nullptr;
         TSkinButton* s = nullptr;
@@ -725,18 +735,38 @@ TEST_F(SpeedButtonsTest, SpaceKeyHiddenLeaveAndRelease) {
     EXPECT_EQ(PixelAt(*Picture(), 50, 1), ButtonFrame(1));
 
     ShowQuietly(*form);
-    button->SetVisible(false);
     Pump();
     constexpr TColor Scribble = 0x00FF00;
-    HDC dc = GetDC(form->Handle());
-    TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(Scribble)));
-    const RECT area{8, 8, 108, 48};
-    FillRect(dc, &area, brush.Get());
-    ReleaseDC(form->Handle(), dc);
-    ValidateRect(form->Handle(), nullptr);
-    button->Perform(CM_MOUSELEAVE);
-    POINT at{58, 28};
+    auto scribble = [&] {
+        HDC dc = GetDC(form->Handle());
+        TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(Scribble)));
+        const RECT area{8, 8, 108, 48};
+        FillRect(dc, &area, brush.Get());
+        ReleaseDC(form->Handle(), dc);
+        ValidateRect(form->Handle(), nullptr);
+    };
+    POINT at{58, 9};
     ClientToScreen(form->Handle(), &at);
+    // Each input paints the shown button at once, with no paint message to wait for.
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        int frame;
+    } inputs[] = {{"space down", WM_KEYDOWN, VK_SPACE, 2}, {"space up", WM_KEYUP, VK_SPACE, 1},
+                  {"mouse enter", CM_MOUSEENTER, 0, 4},    {"press", WM_LBUTTONDOWN, MK_LBUTTON, 2},
+                  {"release", WM_LBUTTONUP, 0, 4},         {"mouse leave", CM_MOUSELEAVE, 0, 1}};
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        scribble();
+        button->Perform(input.msg, input.wParam);
+        EXPECT_EQ(FormPixel(form->Handle(), at), ButtonFrame(input.frame));
+    }
+
+    button->SetVisible(false);
+    Pump();
+    scribble();
+    button->Perform(CM_MOUSELEAVE);
     EXPECT_EQ(FormPixel(form->Handle(), at), Scribble) << "nothing painted for a hidden button";
     button->SetVisible(true);
 
