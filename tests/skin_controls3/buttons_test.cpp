@@ -348,7 +348,7 @@ TEST_F(ButtonsTest, BitButtonShowsTheGlyphCellOfItsState) {
     EXPECT_EQ(glyphPixel(), static_cast<TColor>(mean | (mean << 8) | (mean << 16))) << "cell 2 in grey";
     b->SetEnabled(true);
     SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    for (int n : {1, 0}) { // one cell serves every state; no count reads as one
+    for (int n : {2, 1, 0}) { // short of four cells, the first serves every state; no count reads as one
         SCOPED_TRACE(n);
         b->Props.NumGlyphs = n;
         EXPECT_EQ(glyphPixel(), GlyphCell(1));
