@@ -268,47 +268,63 @@ TEST_F(ButtonsTest, BitButtonGlyphGoesWhereLayoutMarginAndSpacingSay) {
 }
 
 TEST_F(ButtonsTest, BitButtonCaptionStandsWhereLayoutMarginSpacingAndAlignmentPutIt) {
-    // The caption's ink drawn at (0, 0) on the idle frame: where a text box at (x, y) shows it.
-    const wchar_t* const caption = L"MMMM";
+    // A caption of two lines of unequal length, on a button tall enough for it: the caption's ink
+    // drawn at (0, 0) on the idle frame shows where a text box at (x, y) puts it, and its short
+    // second line how the lines are aligned in the box.
+    constexpr int H = 60;
+    const wchar_t* const caption = L"MMMM||M";
+    const wchar_t* const lines = L"MMMM\r\nM";
     auto* probe = NewBitBtn();
-    TBitmap measure(100, 40, pf24bit);
+    TBitmap measure(100, H, pf24bit);
     measure.Canvas()->SetFont(probe->Font());
-    RECT t{0, 0, 100, 40};
-    measure.Canvas()->DrawText(caption, t, DT_WORDBREAK | DT_CALCRECT);
+    RECT t{0, 0, 100, H};
+    measure.Canvas()->DrawText(lines, t, DT_WORDBREAK | DT_CALCRECT);
     const int tw = t.right - t.left, th = t.bottom - t.top;
-    auto reference = SolidBitmap(100, 40, ButtonFrame(1));
-    reference->Canvas()->SetFont(probe->Font());
-    reference->Canvas()->Font()->SetColor(NormalText);
-    reference->Canvas()->Brush()->SetStyle(bsClear);
-    reference->Canvas()->DrawText(caption, t, DT_WORDBREAK);
-    const RECT ink = InkBox(*reference, NormalText);
+    auto reference = [&](UINT align) {
+        auto r = SolidBitmap(100, H, ButtonFrame(1));
+        r->Canvas()->SetFont(probe->Font());
+        r->Canvas()->Font()->SetColor(NormalText);
+        r->Canvas()->Brush()->SetStyle(bsClear);
+        RECT box = t;
+        r->Canvas()->DrawText(lines, box, DT_WORDBREAK | align);
+        return r;
+    };
+    const RECT ink = InkBox(*reference(0), NormalText);
     ASSERT_LT(ink.left, ink.right);
+    const RECT secondLine{0, th / 2, 100, th};
+    const TColourSpan shortLine[] = {FindColour(*reference(0), secondLine, NormalText),
+                                     FindColour(*reference(DT_RIGHT), secondLine, NormalText),
+                                     FindColour(*reference(DT_CENTER), secondLine, NormalText)};
+    ASSERT_LT(shortLine[0].Left, shortLine[1].Left);
     delete probe;
 
-    const int middle = (40 - th + 1) / 2, centre = (101 - tw) / 2;
+    const int middle = (H - th + 1) / 2, centre = (101 - tw) / 2;
     const struct Case {
         const char* name;
         TTestLayout layout;
         int margin, spacing;
         TAlignment alignment;
-        POINT text; // the text box's top-left
+        POINT text;    // the text box's top-left
+        int lineAlign; // 0 left, 1 right, 2 centre
     } cases[] = {
-        {"left", blGlyphLeft, 4, 6, taLeftJustify, {4 + 10 + 6, middle}},
-        {"right", blGlyphRight, 4, 6, taLeftJustify, {100 - 4 - 10 - 6 - tw, middle}},
-        {"top", blGlyphTop, 4, 3, taLeftJustify, {centre, 4 + 10 + 3}},
-        {"bottom", blGlyphBottom, 4, 3, taLeftJustify, {centre, 40 - 4 - 10 - 3 - th}},
-        {"automatic spacing", blGlyphLeft, 4, -1, taLeftJustify, {14 + (100 - 14 - tw) / 2, middle}},
-        {"automatic margin", blGlyphLeft, -1, 6, taLeftJustify, {(100 - 16 - tw) / 2 + 16, middle}},
+        {"left", blGlyphLeft, 4, 6, taLeftJustify, {4 + 10 + 6, middle}, 0},
+        {"right", blGlyphRight, 4, 6, taLeftJustify, {100 - 4 - 10 - 6 - tw, middle}, 1},
+        {"top", blGlyphTop, 4, 3, taLeftJustify, {centre, 4 + 10 + 3}, 2},
+        {"bottom", blGlyphBottom, 4, 3, taLeftJustify, {centre, H - 4 - 10 - 3 - th}, 2},
+        {"automatic spacing", blGlyphLeft, 4, -1, taLeftJustify, {14 + (100 - 14 - tw) / 2, middle}, 0},
+        {"automatic margin", blGlyphLeft, -1, 6, taLeftJustify, {(100 - 16 - tw) / 2 + 16, middle}, 0},
         {"centred: the margin given gives way to the three-way split",
          blGlyphLeft,
          4,
          -1,
          taCenter,
-         {(100 - 10 - tw) / 3 * 2 + 10, middle}},
+         {(100 - 10 - tw) / 3 * 2 + 10, middle},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* b = NewBitBtn();
+        b->SetHeight(H);
         b->SetCaption(caption);
         MakeGlyph(b->Props, 1);
         b->Props.Layout = c.layout;
@@ -318,11 +334,16 @@ TEST_F(ButtonsTest, BitButtonCaptionStandsWhereLayoutMarginSpacingAndAlignmentPu
         Skin<TSkinBitButton>(b);
         RECT wanted = ink;
         OffsetRect(&wanted, c.text.x, c.text.y);
-        const RECT seen = InkBox(*PaintPicture(b->Handle()), NormalText);
+        auto picture = PaintPicture(b->Handle());
+        const RECT seen = InkBox(*picture, NormalText);
         EXPECT_TRUE(EqualRect(&seen, &wanted))
             << "ink at " << seen.left << "," << seen.top << " - " << seen.right << "," << seen.bottom
             << ", wanted " << wanted.left << "," << wanted.top << " - " << wanted.right << ","
             << wanted.bottom;
+        const TColourSpan line =
+            FindColour(*picture, RECT{0, c.text.y + th / 2, 100, c.text.y + th}, NormalText);
+        EXPECT_EQ(line.Left, shortLine[c.lineAlign].Left + c.text.x) << "the short line";
+        EXPECT_EQ(line.Right, shortLine[c.lineAlign].Right + c.text.x) << "the short line";
         delete b;
     }
 }
