@@ -351,9 +351,9 @@ TEST_F(BarsTest, PressingAnUpDownPressesTheHalfUnderTheCursorArrowAndAll) {
     skin = MakeTestSkin(parts);
     const struct Case {
         const wchar_t* name;
-        POINT cursor;        // client point pressed
+        POINT cursor;        // client point pressed: the middle line belongs to the second button
         POINT first, second; // centres of the two buttons
-    } cases[] = {{L"UpDownV", {10, 30}, {10, 10}, {10, 30}}, {L"UpDownH", {30, 10}, {10, 10}, {30, 10}}};
+    } cases[] = {{L"UpDownV", {10, 20}, {10, 10}, {10, 30}}, {L"UpDownH", {20, 10}, {10, 10}, {30, 10}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.name[6] == 'V' ? "vertical" : "horizontal"));
         auto* control = Get<TUpDown>(c.name);
