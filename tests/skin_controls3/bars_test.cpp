@@ -209,6 +209,12 @@ TEST_F(BarsTest, OnDrawPanelIsCalledForEveryPanelAfterTheSkinOnTheBarsCanvas) {
     const RECT owner = PanelRect(h, 4);
     EXPECT_EQ(PixelAt(*p, owner.left + 5, (owner.top + owner.bottom) / 2), mark);
     EXPECT_EQ(PixelAt(*p, PanelRect(h, 0).left + 5, 3), StatusFrame(1));
+
+    // A simple bar shows no panels: the handler is not asked.
+    calls.clear();
+    bar->SetSimplePanel(true);
+    PaintPicture(h);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(BarsTest, WithoutASkinTheBarItselfAsksOnDrawPanelForOwnerDrawnPanels) {
@@ -466,27 +472,58 @@ TEST_F(BarsTest, PanelBevelsAndTheSimpleBar) {
     }
     for (auto* s : skinForm->SkinControlList) s->SkinData = skin.get();
 
-    auto* simple = Get<TStatusBar>(L"Styled");
-    simple->SetSimplePanel(true);
-    simple->SetSimpleText(L"MMMM");
-    const HWND h = Skin<TSkinStatusBar>(simple)->Handle;
-    RECT r;
-    GetWindowRect(h, &r);
-    const int w = r.right - r.left, height = r.bottom - r.top;
-    p = PaintPicture(h);
-    EXPECT_EQ(PixelAt(*p, 3, 3), StatusFrame(1));
-    EXPECT_EQ(PixelAt(*p, w - 30, 3), StatusFrame(1)) << "one panel over the whole bar";
-    const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, SkinText);
-    EXPECT_GT(ink.Count, 0);
-    auto reference = SolidBitmap(100, 30, 0xFFFFFF);
-    reference->Canvas()->SetFont(simple->Font());
-    reference->Canvas()->Font()->SetColor(SkinText);
-    reference->Canvas()->Brush()->SetStyle(bsClear);
-    RECT at{0, 0, 100, 30};
-    reference->Canvas()->DrawText(L"MMMM", at, DT_LEFT);
-    EXPECT_EQ(ink.Left, FindColour(*reference, RECT{0, 0, 100, 30}, SkinText).Left + 2)
-        << "at the left, 2 in";
-    EXPECT_EQ(FindColour(*p, RECT{0, 0, w, height}, 0x000000).Count, 0) << "no panel's text";
+    // A simple bar, and a bar without panels, which shows as one too.
+    for (bool withPanels : {true, false}) {
+        SCOPED_TRACE(withPanels ? "simple" : "no panels");
+        auto* simple = Get<TStatusBar>(withPanels ? L"Styled" : L"Grip");
+        if (withPanels)
+            simple->SetSimplePanel(true);
+        else
+            simple->Panels()->Clear();
+        simple->SetSimpleText(L"MMMM");
+        const HWND h = Skin<TSkinStatusBar>(simple)->Handle;
+        RECT r;
+        GetWindowRect(h, &r);
+        const int w = r.right - r.left, height = r.bottom - r.top;
+        p = PaintPicture(h);
+        EXPECT_EQ(PixelAt(*p, 3, 3), StatusFrame(1));
+        EXPECT_EQ(PixelAt(*p, w - 30, 3), StatusFrame(1)) << "one panel over the whole bar";
+        const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, SkinText);
+        EXPECT_GT(ink.Count, 0);
+        auto reference = SolidBitmap(100, 30, 0xFFFFFF);
+        reference->Canvas()->SetFont(simple->Font());
+        reference->Canvas()->Font()->SetColor(SkinText);
+        reference->Canvas()->Brush()->SetStyle(bsClear);
+        RECT at{0, 0, 100, 30};
+        reference->Canvas()->DrawText(L"MMMM", at, DT_LEFT);
+        EXPECT_EQ(ink.Left, FindColour(*reference, RECT{0, 0, 100, 30}, SkinText).Left + 2)
+            << "at the left, 2 in";
+        EXPECT_EQ(FindColour(*p, RECT{0, 0, w, height}, 0x000000).Count, 0) << "no panel's text";
+    }
+}
+
+// The small arrows of the plain up-down: each tip at the point given, nothing beyond it, and the
+// sideways arrows' long edge on the side opposite the tip.
+TEST_F(BarsTest, ArrowGlyphsPointTheirWay) {
+    constexpr int X = 10, Y = 10;
+    const struct Case {
+        int direction;
+        std::vector<POINT> ink, blank;
+    } cases[] = {
+        {0, {{X, Y}, {X - 3, Y + 3}, {X + 3, Y + 3}}, {{X, Y - 1}, {X, Y + 4}}},
+        {1, {{X, Y + 3}, {X - 3, Y}, {X + 3, Y}}, {{X, Y + 4}, {X, Y - 1}}},
+        {2, {{X - 1, Y}, {X + 1, Y - 2}, {X + 1, Y + 2}}, {{X - 1, Y - 2}, {X - 2, Y}}},
+        {3, {{X + 1, Y}, {X - 1, Y - 2}, {X - 1, Y + 2}}, {{X + 1, Y - 2}, {X + 2, Y}}},
+        {4, {}, {{X, Y}, {X - 1, Y}, {X + 1, Y}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        auto picture = SolidBitmap(20, 20, 0xFFFFFF);
+        picture->Canvas()->Pen()->SetColor(0x000000);
+        DrawArrowGlyph(*picture->Canvas(), X, Y, c.direction);
+        for (POINT at : c.ink) EXPECT_EQ(PixelAt(*picture, at.x, at.y), 0x000000) << at.x << "," << at.y;
+        for (POINT at : c.blank) EXPECT_EQ(PixelAt(*picture, at.x, at.y), 0xFFFFFF) << at.x << "," << at.y;
+    }
 }
 
 // The thumb strip by orientation, with a fallback to the horizontal one, and without any a plain
