@@ -412,6 +412,28 @@ TEST_F(ButtonsTest, BitButtonDrawsItsImageListImageOfTheState) {
     }
 }
 
+// A caption too long for its button breaks into lines at its spaces, on push and glyph buttons.
+TEST_F(ButtonsTest, ALongCaptionIsBrokenIntoLines) {
+    const wchar_t* const caption = L"MMMM MMMM MMMM";
+    TBitmap measure(10, 10, pf24bit);
+    SIZE line{};
+    GetTextExtentPoint32W(measure.Canvas()->Handle(), L"M", 1, &line);
+    for (bool glyphButton : {false, true}) {
+        SCOPED_TRACE(glyphButton ? "glyph button" : "push button");
+        TButton* b = glyphButton ? NewBitBtn() : Add<TButton>(8, 8, 100, 40);
+        b->SetBounds(8, 8, 60, 60);
+        b->SetCaption(caption);
+        if (glyphButton)
+            Skin<TSkinBitButton>(b);
+        else
+            Skin<TSkinButton>(b);
+        const RECT ink = InkBox(*PaintPicture(b->Handle()), NormalText);
+        EXPECT_GT(ink.bottom - ink.top, line.cy) << "more than one line";
+        EXPECT_LE(ink.right - ink.left, 60);
+        delete b;
+    }
+}
+
 // The caption's place: centred (lifted by one), or from the left edge.
 TEST_F(ButtonsTest, ButtonCaptionIsCentredOrLeftAndLiftedByOne) {
     constexpr TColor Ink = 0x102030;

@@ -476,6 +476,11 @@ TEST_F(TabSetTest, ATabSetWithoutAScrollerGivesItsTabsTheWholeWidth) {
     EXPECT_EQ(PixelAt(*p, bare->StartMargin + 1, 1), TabFrame(2)) << "One, selected";
     EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + 1, 1), TabFrame(1)) << "Two";
     EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + two - 2, 1), TabFrame(1)) << "Two";
+
+    // The end margin is room the tabs do not take: 7 more and Two no longer fits.
+    bare->EndMargin += 7;
+    p = PaintPicture(bare->Handle());
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + 1, 1), TestFace) << "no Two";
 }
 
 const char* const kPagesForm = R"(object PagesForm: TForm
