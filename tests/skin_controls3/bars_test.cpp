@@ -288,6 +288,32 @@ TEST_F(BarsTest, ProgressBarsOfBothOrientations) {
     EXPECT_EQ(PixelAt(*p, 4, 8), ChunkColour);
     EXPECT_EQ(PixelAt(*p, 103, 8), ChunkColour);
     EXPECT_NE(PixelAt(*p, 104, 8), ChunkColour);
+    // The trough is the whole strip stretched: its second half shows at the bar's far end.
+    EXPECT_EQ(PixelAt(*p, 190, 8), ProgressFrame(2));
+    // The least position shows a block too.
+    horz->SetPosition(1);
+    p = PaintPicture(hh);
+    EXPECT_EQ(PixelAt(*p, 4, 8), ChunkColour);
+}
+
+// A tab text wider than its tab: it starts 2 pixels in (and 1 more past the empty icon) and is cut
+// at the tab's right edge.
+TEST_F(BarsTest, ATabTextWiderThanItsTabStaysInside) {
+    const wchar_t* const text = L"MMMMMMMMMMMMMMMM";
+    auto reference = SolidBitmap(200, 30, 0xFFFFFF);
+    reference->Canvas()->Brush()->SetStyle(bsClear);
+    RECT whole{0, 0, 200, 30};
+    reference->Canvas()->DrawText(text, whole, DT_SINGLELINE);
+    const TColourSpan refInk = FindColour(*reference, RECT{0, 0, 200, 30}, 0x000000);
+    TSkinControl helper(nullptr);
+    helper.Enabled = true;
+    auto picture = SolidBitmap(100, 30, 0xFFFFFF);
+    picture->Canvas()->Font()->SetColor(0x000000);
+    helper.DrawIconAndText(*picture->Canvas(), RECT{10, 0, 50, 30}, nullptr, -1, text, 1);
+    const TColourSpan ink = FindColour(*picture, RECT{0, 0, 100, 30}, 0x000000);
+    ASSERT_GT(ink.Count, 0);
+    EXPECT_EQ(ink.Left, 10 + 3 + refInk.Left);
+    EXPECT_LT(ink.Right, 50);
 }
 
 TEST_F(BarsTest, TrackBarDrawsOnlyTheThumbAndLeavesChannelAndTicsToTheControl) {

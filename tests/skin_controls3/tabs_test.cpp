@@ -481,6 +481,19 @@ TEST_F(TabSetTest, ATabSetWithoutAScrollerGivesItsTabsTheWholeWidth) {
     bare->EndMargin += 7;
     p = PaintPicture(bare->Handle());
     EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + 1, 1), TestFace) << "no Two";
+
+    // Another skin: its strip is the one drawn.
+    constexpr TColor OtherTabs = 0x7A6B5C;
+    auto other = MakeTestSkin();
+    other->Tabs->Bitmap.Assign(
+        SolidBitmap(other->Tabs->Bitmap.Width(), other->Tabs->Bitmap.Height(), OtherTabs).get());
+    auto* s = dynamic_cast<TSkinTab31*>(skinForm->FindSkinControl(bare->Handle()));
+    ASSERT_NE(s, nullptr);
+    s->SkinData = other.get();
+    s->SkinChanged();
+    p = PaintPicture(bare->Handle());
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + 1, 1), OtherTabs);
+    delete bare;
 }
 
 const char* const kPagesForm = R"(object PagesForm: TForm
