@@ -149,6 +149,15 @@ TEST_F(TabsTest, TabsOnTheLeftOrRightAreTurnedOutwards) {
                       inner = c.left ? box.right - 2 : box.left + 1;
             EXPECT_EQ(PixelAt(*p, outer, y), TabEdgeColour);
             EXPECT_EQ(PixelAt(*p, inner, y), TabFrame(i == 0 ? 2 : 1));
+            // The rows the tab's frame takes: the item's own, one higher on the right.
+            const TColor frame = TabFrame(i == 0 ? 2 : 1);
+            const int shift = c.left ? 0 : -1;
+            int first = 0;
+            while (first < 120 && PixelAt(*p, inner, first) != frame) ++first;
+            int end = first;
+            while (end < 120 && PixelAt(*p, inner, end) == frame) ++end;
+            EXPECT_EQ(first, box.top + shift);
+            EXPECT_EQ(end, box.bottom + shift);
         }
     }
 }
