@@ -108,6 +108,11 @@ TEST_F(TabsTest, ThePageBorderIsTurnedWithTheTabs) {
         const int opposite = c.side ^ 1;
         EXPECT_EQ(edges[c.side], TabSide);
         EXPECT_EQ(edges[opposite], TabBorderColour);
+        if (c.side == 0) {
+            // The border's top margin is 5 rows, drawn as they are.
+            EXPECT_EQ(PixelAt(*p, x, page.top + 4), TabSide);
+            EXPECT_NE(PixelAt(*p, x, page.top + 5), TabSide);
+        }
     }
 }
 
