@@ -574,7 +574,8 @@ TEST_F(ButtonsTest, ABareButtonWindowIsClickedThroughItsParent) {
     DestroyWindow(h);
 }
 
-// A bare "button" window has no Font to read: its caption is in the font the window was given.
+// A bare "button" window has no Font to read: its caption is in the font the window was given,
+// whichever button skinner draws it.
 TEST_F(ButtonsTest, ABareButtonWindowWritesInTheFontItWasGiven) {
     TFontHandle big(CreateFontW(-28, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
@@ -586,18 +587,21 @@ TEST_F(ButtonsTest, ABareButtonWindowWritesInTheFontItWasGiven) {
     GetTextExtentPoint32W(measure.Canvas()->Handle(), L"MM", 2, &bigSize);
     ASSERT_GT(bigSize.cx, plainSize.cx + 10);
 
-    HWND h = CreateWindowExW(0, L"BUTTON", L"MM", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8, 8, 100, 40,
-                             form->Handle(), nullptr, nullptr, nullptr);
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(big.Get()), FALSE);
-    auto* s = new TSkinButton(form.get());
-    s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), skinForm.get());
-    auto p = PaintPicture(h);
-    const TColourSpan ink = FindColour(*p, RECT{0, 0, 100, 40}, NormalText);
-    ASSERT_GT(ink.Count, 0);
-    EXPECT_GT(ink.Right - ink.Left + 1, (plainSize.cx + bigSize.cx) / 2)
-        << "the caption is not in the big font";
-    delete s;
-    DestroyWindow(h);
+    for (bool glyphSkinner : {false, true}) {
+        SCOPED_TRACE(glyphSkinner ? "glyph button skinner" : "push button skinner");
+        HWND h = CreateWindowExW(0, L"BUTTON", L"MM", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8, 8, 100, 40,
+                                 form->Handle(), nullptr, nullptr, nullptr);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(big.Get()), FALSE);
+        TSkinButton* s = glyphSkinner ? new TSkinBitButton(form.get()) : new TSkinButton(form.get());
+        s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), skinForm.get());
+        auto p = PaintPicture(h);
+        const TColourSpan ink = FindColour(*p, RECT{0, 0, 100, 40}, NormalText);
+        ASSERT_GT(ink.Count, 0);
+        EXPECT_GT(ink.Right - ink.Left + 1, (plainSize.cx + bigSize.cx) / 2)
+            << "the caption is not in the big font";
+        delete s;
+        DestroyWindow(h);
+    }
 }
 
 // The caption's colour by frame: a framework button keeps its font colour where the skin gives
