@@ -107,6 +107,14 @@ TEST_F(BaseTest, AttachHooksTheControlAndFreeingGivesItsWindowProcBack) {
 
     SetWindowTextW(button->Handle(), L"Again");
     EXPECT_EQ(probe->Caption, L"Again");
+    SendMessageW(button->Handle(), WM_SETTEXT, 0, 0);
+    EXPECT_EQ(probe->Caption, L"") << "no text is an empty caption";
+
+    // Another skin: the control takes its face colour.
+    constexpr TColor OtherFace = 0x0A1B2C;
+    skin->Colours.ButtonFace = OtherFace;
+    probe->SkinChanged();
+    EXPECT_EQ(button->Color(), OtherFace);
 
     // The skin is painted over what the button painted.
     auto picture = PaintPicture(button->Handle());
@@ -361,6 +369,32 @@ TEST_F(BaseTest, PaintHelpersDrawFramesAndSkipWhatIsMissing) {
     TBitmap empty;
     helper.DrawStripFrameMasked(dc, all, empty, 1, 4);
     EXPECT_EQ(PixelAt(*target, 20, 15), TestFace);
+}
+
+// A strip cell is taken whole and no more: each 10-pixel cell of a 3-frame strip has its edge
+// columns in colours of their own, and frame 2 drawn 1:1 shows both of its edges.
+TEST_F(BaseTest, StripHelpersTakeTheWholeCellAndNoMore) {
+    auto edge = [](int frame, bool right) {
+        return static_cast<TColor>(0x200000 * frame + (right ? 0x40 : 0x20));
+    };
+    auto strip = SolidBitmap(30, 8, 0x303030);
+    for (int f = 1; f <= 3; ++f)
+        for (bool right : {false, true}) {
+            const int x = 10 * (f - 1) + (right ? 9 : 0);
+            TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(edge(f, right))));
+            const RECT column{x, 0, x + 1, 8};
+            FillRect(strip->Canvas()->Handle(), &column, brush.Get());
+        }
+    TSkinControl helper(nullptr);
+    helper.SkinData = skin.get();
+    using TStripDraw = void (TSkinControl::*)(HDC, const RECT&, TBitmap&, int, int);
+    for (TStripDraw draw : {&TSkinControl::DrawStripFrameDC, &TSkinControl::DrawStripFrameMasked}) {
+        auto target = SolidBitmap(12, 8, 0x0000FF);
+        (helper.*draw)(target->Canvas()->Handle(), RECT{1, 0, 11, 8}, *strip, 2, 3);
+        EXPECT_EQ(PixelAt(*target, 1, 4), edge(2, false));
+        EXPECT_EQ(PixelAt(*target, 10, 4), edge(2, true));
+        EXPECT_EQ(PixelAt(*target, 11, 4), 0x0000FF);
+    }
 }
 
 TEST_F(BaseTest, ATransparentElementLeavesWhatIsBelowWhereItIsMagenta) {

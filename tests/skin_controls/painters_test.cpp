@@ -221,6 +221,10 @@ TEST_F(PaintersTest, GroupBoxFrameIsRoundedInTheShadowColour) {
     SelectObject(screen, was);
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(top, zero.cy / 2 - 1);
+    // A rounded corner: the top line starts one column past the left line.
+    EXPECT_NE(PixelAt(*p, 1, top), TestShadow);
+    EXPECT_EQ(PixelAt(*p, 2, top), TestShadow);
+    EXPECT_EQ(PixelAt(*p, 1, top + 1), TestShadow);
     // The caption starts 9 pixels in; before it, the line.
     EXPECT_EQ(PixelAt(*p, 8, top), TestShadow);
     // The caption's background cuts the line; the native edge below the line is wiped.

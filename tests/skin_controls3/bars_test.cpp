@@ -209,6 +209,12 @@ TEST_F(BarsTest, OnDrawPanelIsCalledForEveryPanelAfterTheSkinOnTheBarsCanvas) {
     const RECT owner = PanelRect(h, 4);
     EXPECT_EQ(PixelAt(*p, owner.left + 5, (owner.top + owner.bottom) / 2), mark);
     EXPECT_EQ(PixelAt(*p, PanelRect(h, 0).left + 5, 3), StatusFrame(1));
+
+    // A simple bar shows no panels: the handler is not asked.
+    calls.clear();
+    bar->SetSimplePanel(true);
+    PaintPicture(h);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(BarsTest, WithoutASkinTheBarItselfAsksOnDrawPanelForOwnerDrawnPanels) {
@@ -233,16 +239,21 @@ TEST_F(BarsTest, ProgressBarsOfBothOrientations) {
     auto* vert = Get<TProgressBar>(L"Vert");
     const HWND hh = Skin<TSkinProgress>(horz)->Handle;
     const HWND vh = Skin<TSkinProgress>(vert)->Handle;
+    // Range and position go to the windows straight, as any program may set them: a range that
+    // ends at 0 fills nothing, whatever position the control keeps.
     const struct {
-        int position;
+        int position, max;
         TColor low, high; // at the start and the end of the bar
-    } cases[] = {{0, ProgressFrame(1), ProgressFrame(1)},
-                 {50, ProgressFrame(2), ProgressFrame(1)},
-                 {100, ProgressFrame(2), ProgressFrame(2)}};
+    } cases[] = {{0, 100, ProgressFrame(1), ProgressFrame(1)},
+                 {50, 100, ProgressFrame(2), ProgressFrame(1)},
+                 {100, 100, ProgressFrame(2), ProgressFrame(2)},
+                 {50, 0, ProgressFrame(1), ProgressFrame(1)}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.position);
-        horz->SetPosition(c.position);
-        vert->SetPosition(c.position);
+        SCOPED_TRACE(testing::Message() << c.position << " of " << c.max);
+        for (HWND bar : {hh, vh}) {
+            SendMessageW(bar, PBM_SETRANGE32, 0, c.max);
+            SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(c.position), 0);
+        }
         auto p = PaintPicture(hh);
         EXPECT_EQ(PixelAt(*p, 2, 8), c.low);
         EXPECT_EQ(PixelAt(*p, 197, 8), c.high);
@@ -253,6 +264,8 @@ TEST_F(BarsTest, ProgressBarsOfBothOrientations) {
         EXPECT_EQ(PixelAt(*p, 8, 2), c.high);
         EXPECT_EQ(PixelAt(*p, 8, 199), 0x00FF00);
     }
+
+    for (HWND bar : {hh, vh}) SendMessageW(bar, PBM_SETRANGE32, 0, 100);
 
     // Blocks: a vertical bar is drawn as a horizontal one, blocks from the left, in the middle.
     TTestSkinParts blocks;
@@ -275,6 +288,32 @@ TEST_F(BarsTest, ProgressBarsOfBothOrientations) {
     EXPECT_EQ(PixelAt(*p, 4, 8), ChunkColour);
     EXPECT_EQ(PixelAt(*p, 103, 8), ChunkColour);
     EXPECT_NE(PixelAt(*p, 104, 8), ChunkColour);
+    // The trough is the whole strip stretched: its second half shows at the bar's far end.
+    EXPECT_EQ(PixelAt(*p, 190, 8), ProgressFrame(2));
+    // The least position shows a block too.
+    horz->SetPosition(1);
+    p = PaintPicture(hh);
+    EXPECT_EQ(PixelAt(*p, 4, 8), ChunkColour);
+}
+
+// A tab text wider than its tab: it starts 2 pixels in (and 1 more past the empty icon) and is cut
+// at the tab's right edge.
+TEST_F(BarsTest, ATabTextWiderThanItsTabStaysInside) {
+    const wchar_t* const text = L"MMMMMMMMMMMMMMMM";
+    auto reference = SolidBitmap(200, 30, 0xFFFFFF);
+    reference->Canvas()->Brush()->SetStyle(bsClear);
+    RECT whole{0, 0, 200, 30};
+    reference->Canvas()->DrawText(text, whole, DT_SINGLELINE);
+    const TColourSpan refInk = FindColour(*reference, RECT{0, 0, 200, 30}, 0x000000);
+    TSkinControl helper(nullptr);
+    helper.Enabled = true;
+    auto picture = SolidBitmap(100, 30, 0xFFFFFF);
+    picture->Canvas()->Font()->SetColor(0x000000);
+    helper.DrawIconAndText(*picture->Canvas(), RECT{10, 0, 50, 30}, nullptr, -1, text, 1);
+    const TColourSpan ink = FindColour(*picture, RECT{0, 0, 100, 30}, 0x000000);
+    ASSERT_GT(ink.Count, 0);
+    EXPECT_EQ(ink.Left, 10 + 3 + refInk.Left);
+    EXPECT_LT(ink.Right, 50);
 }
 
 TEST_F(BarsTest, TrackBarDrawsOnlyTheThumbAndLeavesChannelAndTicsToTheControl) {
@@ -344,9 +383,9 @@ TEST_F(BarsTest, PressingAnUpDownPressesTheHalfUnderTheCursorArrowAndAll) {
     skin = MakeTestSkin(parts);
     const struct Case {
         const wchar_t* name;
-        POINT cursor;        // client point pressed
+        POINT cursor;        // client point pressed: the middle line belongs to the second button
         POINT first, second; // centres of the two buttons
-    } cases[] = {{L"UpDownV", {10, 30}, {10, 10}, {10, 30}}, {L"UpDownH", {30, 10}, {10, 10}, {30, 10}}};
+    } cases[] = {{L"UpDownV", {10, 20}, {10, 10}, {10, 30}}, {L"UpDownH", {20, 10}, {10, 10}, {30, 10}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.name[6] == 'V' ? "vertical" : "horizontal"));
         auto* control = Get<TUpDown>(c.name);
@@ -459,27 +498,58 @@ TEST_F(BarsTest, PanelBevelsAndTheSimpleBar) {
     }
     for (auto* s : skinForm->SkinControlList) s->SkinData = skin.get();
 
-    auto* simple = Get<TStatusBar>(L"Styled");
-    simple->SetSimplePanel(true);
-    simple->SetSimpleText(L"MMMM");
-    const HWND h = Skin<TSkinStatusBar>(simple)->Handle;
-    RECT r;
-    GetWindowRect(h, &r);
-    const int w = r.right - r.left, height = r.bottom - r.top;
-    p = PaintPicture(h);
-    EXPECT_EQ(PixelAt(*p, 3, 3), StatusFrame(1));
-    EXPECT_EQ(PixelAt(*p, w - 30, 3), StatusFrame(1)) << "one panel over the whole bar";
-    const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, SkinText);
-    EXPECT_GT(ink.Count, 0);
-    auto reference = SolidBitmap(100, 30, 0xFFFFFF);
-    reference->Canvas()->SetFont(simple->Font());
-    reference->Canvas()->Font()->SetColor(SkinText);
-    reference->Canvas()->Brush()->SetStyle(bsClear);
-    RECT at{0, 0, 100, 30};
-    reference->Canvas()->DrawText(L"MMMM", at, DT_LEFT);
-    EXPECT_EQ(ink.Left, FindColour(*reference, RECT{0, 0, 100, 30}, SkinText).Left + 2)
-        << "at the left, 2 in";
-    EXPECT_EQ(FindColour(*p, RECT{0, 0, w, height}, 0x000000).Count, 0) << "no panel's text";
+    // A simple bar, and a bar without panels, which shows as one too.
+    for (bool withPanels : {true, false}) {
+        SCOPED_TRACE(withPanels ? "simple" : "no panels");
+        auto* simple = Get<TStatusBar>(withPanels ? L"Styled" : L"Grip");
+        if (withPanels)
+            simple->SetSimplePanel(true);
+        else
+            simple->Panels()->Clear();
+        simple->SetSimpleText(L"MMMM");
+        const HWND h = Skin<TSkinStatusBar>(simple)->Handle;
+        RECT r;
+        GetWindowRect(h, &r);
+        const int w = r.right - r.left, height = r.bottom - r.top;
+        p = PaintPicture(h);
+        EXPECT_EQ(PixelAt(*p, 3, 3), StatusFrame(1));
+        EXPECT_EQ(PixelAt(*p, w - 30, 3), StatusFrame(1)) << "one panel over the whole bar";
+        const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, SkinText);
+        EXPECT_GT(ink.Count, 0);
+        auto reference = SolidBitmap(100, 30, 0xFFFFFF);
+        reference->Canvas()->SetFont(simple->Font());
+        reference->Canvas()->Font()->SetColor(SkinText);
+        reference->Canvas()->Brush()->SetStyle(bsClear);
+        RECT at{0, 0, 100, 30};
+        reference->Canvas()->DrawText(L"MMMM", at, DT_LEFT);
+        EXPECT_EQ(ink.Left, FindColour(*reference, RECT{0, 0, 100, 30}, SkinText).Left + 2)
+            << "at the left, 2 in";
+        EXPECT_EQ(FindColour(*p, RECT{0, 0, w, height}, 0x000000).Count, 0) << "no panel's text";
+    }
+}
+
+// The small arrows of the plain up-down: each tip at the point given, nothing beyond it, and the
+// sideways arrows' long edge on the side opposite the tip.
+TEST_F(BarsTest, ArrowGlyphsPointTheirWay) {
+    constexpr int X = 10, Y = 10;
+    const struct Case {
+        int direction;
+        std::vector<POINT> ink, blank;
+    } cases[] = {
+        {0, {{X, Y}, {X - 3, Y + 3}, {X + 3, Y + 3}}, {{X, Y - 1}, {X, Y + 4}}},
+        {1, {{X, Y + 3}, {X - 3, Y}, {X + 3, Y}}, {{X, Y + 4}, {X, Y - 1}}},
+        {2, {{X - 1, Y}, {X + 1, Y - 2}, {X + 1, Y + 2}}, {{X - 1, Y - 2}, {X - 2, Y}}},
+        {3, {{X + 1, Y}, {X - 1, Y - 2}, {X - 1, Y + 2}}, {{X + 1, Y - 2}, {X + 2, Y}}},
+        {4, {}, {{X, Y}, {X - 1, Y}, {X + 1, Y}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        auto picture = SolidBitmap(20, 20, 0xFFFFFF);
+        picture->Canvas()->Pen()->SetColor(0x000000);
+        DrawArrowGlyph(*picture->Canvas(), X, Y, c.direction);
+        for (POINT at : c.ink) EXPECT_EQ(PixelAt(*picture, at.x, at.y), 0x000000) << at.x << "," << at.y;
+        for (POINT at : c.blank) EXPECT_EQ(PixelAt(*picture, at.x, at.y), 0xFFFFFF) << at.x << "," << at.y;
+    }
 }
 
 // The thumb strip by orientation, with a fallback to the horizontal one, and without any a plain
@@ -620,3 +690,58 @@ TEST_F(BarsTest, AProgressBarWithoutItsElementPaintsItself) {
 }
 
 } // namespace
+
+// A bare status bar window has no panels or Font to read: its parts, their texts and its font come
+// from the window. Parts with and without text, the last reaching the edge; in simple mode, one
+// panel with the simple text.
+TEST_F(BarsTest, ABareStatusBarWindowIsReadFromTheWindow) {
+    TFontHandle big(CreateFontW(-24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
+                                DEFAULT_PITCH, nullptr));
+    HWND h = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, form->Handle(),
+                             nullptr, nullptr, nullptr);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(big.Get()), FALSE);
+    SendMessageW(h, WM_SIZE, 0, 0);
+    int edges[] = {100, 200, 300};
+    SendMessageW(h, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+    SendMessageW(h, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"MM"));
+    SendMessageW(h, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L"MM"));
+    auto* s = new TSkinStatusBar(form.get());
+    s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), skinForm.get());
+    RECT r;
+    GetWindowRect(h, &r);
+    const int w = r.right - r.left, height = r.bottom - r.top;
+    ASSERT_GT(w, 340);
+    TBitmap measure(10, 10, pf24bit);
+    SelectObject(measure.Canvas()->Handle(), big.Get());
+    SIZE bigSize{};
+    GetTextExtentPoint32W(measure.Canvas()->Handle(), L"MM", 2, &bigSize);
+
+    auto p = PaintPicture(h);
+    EXPECT_EQ(PixelAt(*p, 150, 3), StatusFrame(1)) << "a part without text";
+    EXPECT_EQ(PixelAt(*p, w - 3, 3), StatusFrame(1)) << "the last part reaches the edge";
+    const struct {
+        RECT part;
+        bool text;
+    } parts[] = {{{0, 0, 100, height}, true}, {{102, 0, 200, height}, false}, {{202, 0, 300, height}, true}};
+    for (const auto& c : parts) {
+        SCOPED_TRACE(c.part.left);
+        const TColourSpan ink = FindColour(*p, c.part, 0x000000);
+        if (!c.text) {
+            EXPECT_EQ(ink.Count, 0);
+            continue;
+        }
+        ASSERT_GT(ink.Count, 0);
+        EXPECT_GT(ink.Right - ink.Left + 1, bigSize.cx * 3 / 4) << "in the window's font";
+    }
+
+    SendMessageW(h, SB_SIMPLE, TRUE, 0);
+    SendMessageW(h, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(L"MMMM"));
+    p = PaintPicture(h);
+    EXPECT_EQ(PixelAt(*p, 150, 3), StatusFrame(1));
+    const TColourSpan ink = FindColour(*p, RECT{0, 0, w, height}, 0x000000);
+    ASSERT_GT(ink.Count, 0) << "the simple text";
+    EXPECT_GT(ink.Right - ink.Left + 1, bigSize.cx * 3 / 2) << "four letters, not the two of a part";
+    delete s;
+    DestroyWindow(h);
+}

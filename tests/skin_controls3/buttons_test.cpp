@@ -268,47 +268,63 @@ TEST_F(ButtonsTest, BitButtonGlyphGoesWhereLayoutMarginAndSpacingSay) {
 }
 
 TEST_F(ButtonsTest, BitButtonCaptionStandsWhereLayoutMarginSpacingAndAlignmentPutIt) {
-    // The caption's ink drawn at (0, 0) on the idle frame: where a text box at (x, y) shows it.
-    const wchar_t* const caption = L"MMMM";
+    // A caption of two lines of unequal length, on a button tall enough for it: the caption's ink
+    // drawn at (0, 0) on the idle frame shows where a text box at (x, y) puts it, and its short
+    // second line how the lines are aligned in the box.
+    constexpr int H = 60;
+    const wchar_t* const caption = L"MMMM||M";
+    const wchar_t* const lines = L"MMMM\r\nM";
     auto* probe = NewBitBtn();
-    TBitmap measure(100, 40, pf24bit);
+    TBitmap measure(100, H, pf24bit);
     measure.Canvas()->SetFont(probe->Font());
-    RECT t{0, 0, 100, 40};
-    measure.Canvas()->DrawText(caption, t, DT_WORDBREAK | DT_CALCRECT);
+    RECT t{0, 0, 100, H};
+    measure.Canvas()->DrawText(lines, t, DT_WORDBREAK | DT_CALCRECT);
     const int tw = t.right - t.left, th = t.bottom - t.top;
-    auto reference = SolidBitmap(100, 40, ButtonFrame(1));
-    reference->Canvas()->SetFont(probe->Font());
-    reference->Canvas()->Font()->SetColor(NormalText);
-    reference->Canvas()->Brush()->SetStyle(bsClear);
-    reference->Canvas()->DrawText(caption, t, DT_WORDBREAK);
-    const RECT ink = InkBox(*reference, NormalText);
+    auto reference = [&](UINT align) {
+        auto r = SolidBitmap(100, H, ButtonFrame(1));
+        r->Canvas()->SetFont(probe->Font());
+        r->Canvas()->Font()->SetColor(NormalText);
+        r->Canvas()->Brush()->SetStyle(bsClear);
+        RECT box = t;
+        r->Canvas()->DrawText(lines, box, DT_WORDBREAK | align);
+        return r;
+    };
+    const RECT ink = InkBox(*reference(0), NormalText);
     ASSERT_LT(ink.left, ink.right);
+    const RECT secondLine{0, th / 2, 100, th};
+    const TColourSpan shortLine[] = {FindColour(*reference(0), secondLine, NormalText),
+                                     FindColour(*reference(DT_RIGHT), secondLine, NormalText),
+                                     FindColour(*reference(DT_CENTER), secondLine, NormalText)};
+    ASSERT_LT(shortLine[0].Left, shortLine[1].Left);
     delete probe;
 
-    const int middle = (40 - th + 1) / 2, centre = (101 - tw) / 2;
+    const int middle = (H - th + 1) / 2, centre = (101 - tw) / 2;
     const struct Case {
         const char* name;
         TTestLayout layout;
         int margin, spacing;
         TAlignment alignment;
-        POINT text; // the text box's top-left
+        POINT text;    // the text box's top-left
+        int lineAlign; // 0 left, 1 right, 2 centre
     } cases[] = {
-        {"left", blGlyphLeft, 4, 6, taLeftJustify, {4 + 10 + 6, middle}},
-        {"right", blGlyphRight, 4, 6, taLeftJustify, {100 - 4 - 10 - 6 - tw, middle}},
-        {"top", blGlyphTop, 4, 3, taLeftJustify, {centre, 4 + 10 + 3}},
-        {"bottom", blGlyphBottom, 4, 3, taLeftJustify, {centre, 40 - 4 - 10 - 3 - th}},
-        {"automatic spacing", blGlyphLeft, 4, -1, taLeftJustify, {14 + (100 - 14 - tw) / 2, middle}},
-        {"automatic margin", blGlyphLeft, -1, 6, taLeftJustify, {(100 - 16 - tw) / 2 + 16, middle}},
+        {"left", blGlyphLeft, 4, 6, taLeftJustify, {4 + 10 + 6, middle}, 0},
+        {"right", blGlyphRight, 4, 6, taLeftJustify, {100 - 4 - 10 - 6 - tw, middle}, 1},
+        {"top", blGlyphTop, 4, 3, taLeftJustify, {centre, 4 + 10 + 3}, 2},
+        {"bottom", blGlyphBottom, 4, 3, taLeftJustify, {centre, H - 4 - 10 - 3 - th}, 2},
+        {"automatic spacing", blGlyphLeft, 4, -1, taLeftJustify, {14 + (100 - 14 - tw) / 2, middle}, 0},
+        {"automatic margin", blGlyphLeft, -1, 6, taLeftJustify, {(100 - 16 - tw) / 2 + 16, middle}, 0},
         {"centred: the margin given gives way to the three-way split",
          blGlyphLeft,
          4,
          -1,
          taCenter,
-         {(100 - 10 - tw) / 3 * 2 + 10, middle}},
+         {(100 - 10 - tw) / 3 * 2 + 10, middle},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* b = NewBitBtn();
+        b->SetHeight(H);
         b->SetCaption(caption);
         MakeGlyph(b->Props, 1);
         b->Props.Layout = c.layout;
@@ -318,11 +334,16 @@ TEST_F(ButtonsTest, BitButtonCaptionStandsWhereLayoutMarginSpacingAndAlignmentPu
         Skin<TSkinBitButton>(b);
         RECT wanted = ink;
         OffsetRect(&wanted, c.text.x, c.text.y);
-        const RECT seen = InkBox(*PaintPicture(b->Handle()), NormalText);
+        auto picture = PaintPicture(b->Handle());
+        const RECT seen = InkBox(*picture, NormalText);
         EXPECT_TRUE(EqualRect(&seen, &wanted))
             << "ink at " << seen.left << "," << seen.top << " - " << seen.right << "," << seen.bottom
             << ", wanted " << wanted.left << "," << wanted.top << " - " << wanted.right << ","
             << wanted.bottom;
+        const TColourSpan line =
+            FindColour(*picture, RECT{0, c.text.y + th / 2, 100, c.text.y + th}, NormalText);
+        EXPECT_EQ(line.Left, shortLine[c.lineAlign].Left + c.text.x) << "the short line";
+        EXPECT_EQ(line.Right, shortLine[c.lineAlign].Right + c.text.x) << "the short line";
         delete b;
     }
 }
@@ -348,7 +369,7 @@ TEST_F(ButtonsTest, BitButtonShowsTheGlyphCellOfItsState) {
     EXPECT_EQ(glyphPixel(), static_cast<TColor>(mean | (mean << 8) | (mean << 16))) << "cell 2 in grey";
     b->SetEnabled(true);
     SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    for (int n : {1, 0}) { // one cell serves every state; no count reads as one
+    for (int n : {2, 1, 0}) { // short of four cells, the first serves every state; no count reads as one
         SCOPED_TRACE(n);
         b->Props.NumGlyphs = n;
         EXPECT_EQ(glyphPixel(), GlyphCell(1));
@@ -387,6 +408,28 @@ TEST_F(ButtonsTest, BitButtonDrawsItsImageListImageOfTheState) {
         } else {
             EXPECT_EQ(seen, c.colour);
         }
+        delete b;
+    }
+}
+
+// A caption too long for its button breaks into lines at its spaces, on push and glyph buttons.
+TEST_F(ButtonsTest, ALongCaptionIsBrokenIntoLines) {
+    const wchar_t* const caption = L"MMMM MMMM MMMM";
+    TBitmap measure(10, 10, pf24bit);
+    SIZE line{};
+    GetTextExtentPoint32W(measure.Canvas()->Handle(), L"M", 1, &line);
+    for (bool glyphButton : {false, true}) {
+        SCOPED_TRACE(glyphButton ? "glyph button" : "push button");
+        TButton* b = glyphButton ? NewBitBtn() : Add<TButton>(8, 8, 100, 40);
+        b->SetBounds(8, 8, 60, 60);
+        b->SetCaption(caption);
+        if (glyphButton)
+            Skin<TSkinBitButton>(b);
+        else
+            Skin<TSkinButton>(b);
+        const RECT ink = InkBox(*PaintPicture(b->Handle()), NormalText);
+        EXPECT_GT(ink.bottom - ink.top, line.cy) << "more than one line";
+        EXPECT_LE(ink.right - ink.left, 60);
         delete b;
     }
 }
@@ -531,32 +574,72 @@ TEST_F(ButtonsTest, ABareButtonWindowIsClickedThroughItsParent) {
     DestroyWindow(h);
 }
 
+// A bare "button" window has no Font to read: its caption is in the font the window was given,
+// whichever button skinner draws it.
+TEST_F(ButtonsTest, ABareButtonWindowWritesInTheFontItWasGiven) {
+    TFontHandle big(CreateFontW(-28, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
+                                DEFAULT_PITCH, nullptr));
+    TBitmap measure(10, 10, pf24bit);
+    SIZE bigSize{}, plainSize{};
+    GetTextExtentPoint32W(measure.Canvas()->Handle(), L"MM", 2, &plainSize);
+    SelectObject(measure.Canvas()->Handle(), big.Get());
+    GetTextExtentPoint32W(measure.Canvas()->Handle(), L"MM", 2, &bigSize);
+    ASSERT_GT(bigSize.cx, plainSize.cx + 10);
+
+    for (bool glyphSkinner : {false, true}) {
+        SCOPED_TRACE(glyphSkinner ? "glyph button skinner" : "push button skinner");
+        HWND h = CreateWindowExW(0, L"BUTTON", L"MM", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 8, 8, 100, 40,
+                                 form->Handle(), nullptr, nullptr, nullptr);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(big.Get()), FALSE);
+        TSkinButton* s = glyphSkinner ? new TSkinBitButton(form.get()) : new TSkinButton(form.get());
+        s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), skinForm.get());
+        auto p = PaintPicture(h);
+        const TColourSpan ink = FindColour(*p, RECT{0, 0, 100, 40}, NormalText);
+        ASSERT_GT(ink.Count, 0);
+        EXPECT_GT(ink.Right - ink.Left + 1, (plainSize.cx + bigSize.cx) / 2)
+            << "the caption is not in the big font";
+        delete s;
+        DestroyWindow(h);
+    }
+}
+
 // The caption's colour by frame: a framework button keeps its font colour where the skin gives
 // none; a bare window always takes the skin's colours, and its own grey.
 TEST_F(ButtonsTest, PushButtonCaptionColours) {
     constexpr TColor FontColour = 0x0A0B0C, BareGrey = 0x808080;
+    // Which colours the skin gives: 1 normal, 2 hot, 4 pressed.
+    constexpr int All = 7, Normal = 1, Hot = 2, Pressed = 4;
     const struct Case {
         const char* name;
-        bool bare, flags;
+        bool bare;
+        int given;
         int state; // 0 idle, 1 hot, 2 pressed, 3 disabled
         TColor colour;
     } cases[] = {
-        {"idle", false, true, 0, NormalText},
-        {"idle, no colour in the skin", false, false, 0, FontColour},
-        {"hot", false, true, 1, HotText},
-        {"hot, no colour in the skin", false, false, 1, FontColour},
-        {"pressed", false, true, 2, PressedText},
-        {"pressed, no colour in the skin", false, false, 2, FontColour},
-        {"disabled", false, true, 3, GreyText()},
-        {"bare idle", true, false, 0, NormalText},
-        {"bare hot", true, false, 1, HotText},
-        {"bare pressed", true, false, 2, PressedText},
-        {"bare disabled", true, false, 3, BareGrey},
+        {"idle", false, All, 0, NormalText},
+        {"idle, no colour in the skin", false, 0, 0, FontColour},
+        {"idle, all colours but its own", false, Hot | Pressed, 0, FontColour},
+        {"hot", false, All, 1, HotText},
+        {"hot, no colour in the skin", false, 0, 1, FontColour},
+        {"hot, only its own colour", false, Hot, 1, HotText},
+        {"hot, all colours but its own", false, Normal | Pressed, 1, FontColour},
+        {"pressed", false, All, 2, PressedText},
+        {"pressed, no colour in the skin", false, 0, 2, FontColour},
+        {"pressed, only its own colour", false, Pressed, 2, PressedText},
+        {"pressed, all colours but its own", false, Normal | Hot, 2, FontColour},
+        {"disabled", false, All, 3, GreyText()},
+        {"bare idle", true, 0, 0, NormalText},
+        {"bare hot", true, 0, 1, HotText},
+        {"bare pressed", true, 0, 2, PressedText},
+        {"bare disabled", true, 0, 3, BareGrey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TDataSkinButton& b = *skin->Buttons;
-        b.HasNormalColour2 = b.HasMouseOverColour2 = b.HasPressedColour2 = c.flags;
+        b.HasNormalColour2 = c.given & Normal;
+        b.HasMouseOverColour2 = c.given & Hot;
+        b.HasPressedColour2 = c.given & Pressed;
         HWND h = nullptr;
         TButton* control = nullptr;
         TSkinButton* s = nullptr;
@@ -699,18 +782,38 @@ TEST_F(SpeedButtonsTest, SpaceKeyHiddenLeaveAndRelease) {
     EXPECT_EQ(PixelAt(*Picture(), 50, 1), ButtonFrame(1));
 
     ShowQuietly(*form);
-    button->SetVisible(false);
     Pump();
     constexpr TColor Scribble = 0x00FF00;
-    HDC dc = GetDC(form->Handle());
-    TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(Scribble)));
-    const RECT area{8, 8, 108, 48};
-    FillRect(dc, &area, brush.Get());
-    ReleaseDC(form->Handle(), dc);
-    ValidateRect(form->Handle(), nullptr);
-    button->Perform(CM_MOUSELEAVE);
-    POINT at{58, 28};
+    auto scribble = [&] {
+        HDC dc = GetDC(form->Handle());
+        TBrushHandle brush(CreateSolidBrush(static_cast<COLORREF>(Scribble)));
+        const RECT area{8, 8, 108, 48};
+        FillRect(dc, &area, brush.Get());
+        ReleaseDC(form->Handle(), dc);
+        ValidateRect(form->Handle(), nullptr);
+    };
+    POINT at{58, 9};
     ClientToScreen(form->Handle(), &at);
+    // Each input paints the shown button at once, with no paint message to wait for.
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        int frame;
+    } inputs[] = {{"space down", WM_KEYDOWN, VK_SPACE, 2}, {"space up", WM_KEYUP, VK_SPACE, 1},
+                  {"mouse enter", CM_MOUSEENTER, 0, 4},    {"press", WM_LBUTTONDOWN, MK_LBUTTON, 2},
+                  {"release", WM_LBUTTONUP, 0, 4},         {"mouse leave", CM_MOUSELEAVE, 0, 1}};
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        scribble();
+        button->Perform(input.msg, input.wParam);
+        EXPECT_EQ(FormPixel(form->Handle(), at), ButtonFrame(input.frame));
+    }
+
+    button->SetVisible(false);
+    Pump();
+    scribble();
+    button->Perform(CM_MOUSELEAVE);
     EXPECT_EQ(FormPixel(form->Handle(), at), Scribble) << "nothing painted for a hidden button";
     button->SetVisible(true);
 

@@ -113,6 +113,66 @@ TEST_F(CellsTest, AGreyStateTheWindowDoesNotKnowIsState4) {
     }
 }
 
+// Bare box windows have no properties: their state is the window's own. A grey box takes the grey
+// cells of a 12-frame strip, and frame 4 of any other.
+TEST_F(CellsTest, ABareBoxWindowShowsTheStateOfTheWindow) {
+    const struct Case {
+        bool radio;
+        int frames;
+        WPARAM check;
+        bool enabled;
+        int frame;
+    } cases[] = {
+        {false, 12, BST_UNCHECKED, true, 1},       {false, 12, BST_CHECKED, true, 5},
+        {false, 12, BST_CHECKED, false, 8},        {false, 12, BST_INDETERMINATE, true, 9},
+        {false, 12, BST_INDETERMINATE, false, 12}, {false, 4, BST_CHECKED, true, 2},
+        {false, 4, BST_INDETERMINATE, true, 4},    {false, 4, BST_INDETERMINATE, false, 4},
+        {true, 8, BST_CHECKED, true, 5},           {true, 8, BST_UNCHECKED, false, 4},
+        {true, 4, BST_CHECKED, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.radio ? "radio " : "check ") << c.frames << " frames, check "
+                                        << c.check << ", enabled " << c.enabled);
+        TTestSkinParts parts;
+        parts.CheckFrames = parts.RadioFrames = c.frames;
+        skin = MakeTestSkin(parts);
+        const DWORD style = WS_CHILD | WS_VISIBLE | (c.radio ? BS_RADIOBUTTON : BS_3STATE);
+        HWND h = CreateWindowExW(0, L"BUTTON", L"Box", style, 8, 8, 100, 20, form->Handle(), nullptr, nullptr,
+                                 nullptr);
+        SendMessageW(h, BM_SETCHECK, c.check, 0);
+        EnableWindow(h, c.enabled);
+        std::unique_ptr<TSkinControl> s;
+        if (c.radio)
+            s = std::make_unique<TSkinRadioButton>(nullptr);
+        else
+            s = std::make_unique<TSkinCheckBox>(nullptr);
+        s->AttachWindow(h, skin.get(), skinForm->ControlCanvas(), nullptr);
+        auto p = PaintPicture(h);
+        EXPECT_EQ(PixelAt(*p, 7, 9), c.radio ? RadioFrame(c.frame) : CheckFrame(c.frame));
+        s.reset();
+        DestroyWindow(h);
+    }
+}
+
+// Where a control publishes Checked (and no State), Checked wins over what the window says.
+TEST_F(CellsTest, ThePublishedCheckedWinsOverTheWindow) {
+    for (bool radioSkinner : {false, true}) {
+        for (bool checked : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (radioSkinner ? "radio" : "check") << " skinner, Checked " << checked);
+            auto* control = Add<TRadioButton>(8, 8, 100, 20);
+            control->SetChecked(checked);
+            SendMessageW(control->Handle(), BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
+            TSkinControl* s = radioSkinner ? static_cast<TSkinControl*>(Skin<TSkinRadioButton>(control))
+                                           : Skin<TSkinCheckBox>(control);
+            auto p = PaintPicture(s->Handle);
+            const int frame = checked ? 5 : 1;
+            EXPECT_EQ(PixelAt(*p, 7, 9), radioSkinner ? RadioFrame(frame) : CheckFrame(frame));
+            delete control;
+        }
+    }
+}
+
 // Some messages make the native control paint its box straight away, others change what the box
 // should show: after each the skinner repaints the cell.
 TEST_F(CellsTest, MessagesThatChangeTheBoxRepaintTheCell) {

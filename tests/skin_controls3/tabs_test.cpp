@@ -108,6 +108,11 @@ TEST_F(TabsTest, ThePageBorderIsTurnedWithTheTabs) {
         const int opposite = c.side ^ 1;
         EXPECT_EQ(edges[c.side], TabSide);
         EXPECT_EQ(edges[opposite], TabBorderColour);
+        if (c.side == 0) {
+            // The border's top margin is 5 rows, drawn as they are.
+            EXPECT_EQ(PixelAt(*p, x, page.top + 4), TabSide);
+            EXPECT_NE(PixelAt(*p, x, page.top + 5), TabSide);
+        }
     }
 }
 
@@ -149,6 +154,15 @@ TEST_F(TabsTest, TabsOnTheLeftOrRightAreTurnedOutwards) {
                       inner = c.left ? box.right - 2 : box.left + 1;
             EXPECT_EQ(PixelAt(*p, outer, y), TabEdgeColour);
             EXPECT_EQ(PixelAt(*p, inner, y), TabFrame(i == 0 ? 2 : 1));
+            // The rows the tab's frame takes: the item's own, one higher on the right.
+            const TColor frame = TabFrame(i == 0 ? 2 : 1);
+            const int shift = c.left ? 0 : -1;
+            int first = 0;
+            while (first < 120 && PixelAt(*p, inner, first) != frame) ++first;
+            int end = first;
+            while (end < 120 && PixelAt(*p, inner, end) == frame) ++end;
+            EXPECT_EQ(first, box.top + shift);
+            EXPECT_EQ(end, box.bottom + shift);
         }
     }
 }
@@ -430,6 +444,70 @@ TEST_F(TabSetTest, ATabThatDoesNotFitIsSkippedAndTheNextOneTried) {
     skinForm->SkinComponents(form.get());
     auto p = PaintPicture(tabSet->Handle());
     EXPECT_EQ(PixelAt(*p, tabSet->StartMargin() + 1, 5), TabFrame(1)) << "B takes the first place";
+}
+
+} // namespace
+
+// A tab set of another library, read by name only, that has no scroller among its components.
+class TBareTabSet : public TWinControl {
+    DECLARE_PUBLISHED
+public:
+    using TWinControl::TWinControl;
+    TStringList Tabs;
+    int TabIndex = 0, StartMargin = 5, EndMargin = 5;
+};
+
+const TClassInfo* TBareTabSet::StaticClassInfo() {
+    auto field = [](const wchar_t* name, int TBareTabSet::*member) {
+        return IntProp<TBareTabSet>(
+            name, [member](TBareTabSet* t) { return t->*member; },
+            [member](TBareTabSet* t, int v) { t->*member = v; });
+    };
+    static const TClassInfo info(L"TBareTabSet", TWinControl::StaticClassInfo(),
+                                 {ObjProp<TBareTabSet>(L"Tabs", [](TBareTabSet* t) { return &t->Tabs; }),
+                                  field(L"TabIndex", &TBareTabSet::TabIndex),
+                                  field(L"StartMargin", &TBareTabSet::StartMargin),
+                                  field(L"EndMargin", &TBareTabSet::EndMargin)});
+    return &info;
+}
+
+namespace {
+
+// Without a scroller the tabs have the whole width: a tab that fits only without the scroller's
+// room is drawn.
+TEST_F(TabSetTest, ATabSetWithoutAScrollerGivesItsTabsTheWholeWidth) {
+    auto* bare = Add<TBareTabSet>(8, 40, 100, 21);
+    bare->Tabs.Add(L"One");
+    bare->Tabs.Add(L"Two");
+    ASSERT_EQ(bare->ComponentCount(), 0);
+    TBitmap measure(10, 10, pf24bit);
+    measure.Canvas()->SetFont(bare->Font());
+    const int one = measure.Canvas()->TextWidth(L"One") + 9, two = measure.Canvas()->TextWidth(L"Two") + 9;
+    // Room for both, less than the 12 pixels more a shown scroller would take.
+    bare->SetWidth(bare->StartMargin + one + two + bare->EndMargin + 6);
+    Skin<TSkinTab31>(bare);
+    auto p = PaintPicture(bare->Handle());
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + 1, 1), TabFrame(2)) << "One, selected";
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + 1, 1), TabFrame(1)) << "Two";
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + two - 2, 1), TabFrame(1)) << "Two";
+
+    // The end margin is room the tabs do not take: 7 more and Two no longer fits.
+    bare->EndMargin += 7;
+    p = PaintPicture(bare->Handle());
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + one + 1, 1), TestFace) << "no Two";
+
+    // Another skin: its strip is the one drawn.
+    constexpr TColor OtherTabs = 0x7A6B5C;
+    auto other = MakeTestSkin();
+    other->Tabs->Bitmap.Assign(
+        SolidBitmap(other->Tabs->Bitmap.Width(), other->Tabs->Bitmap.Height(), OtherTabs).get());
+    auto* s = dynamic_cast<TSkinTab31*>(skinForm->FindSkinControl(bare->Handle()));
+    ASSERT_NE(s, nullptr);
+    s->SkinData = other.get();
+    s->SkinChanged();
+    p = PaintPicture(bare->Handle());
+    EXPECT_EQ(PixelAt(*p, bare->StartMargin + 1, 1), OtherTabs);
+    delete bare;
 }
 
 const char* const kPagesForm = R"(object PagesForm: TForm

@@ -25,6 +25,16 @@ RECT MeasureText(TCanvas& canvas, const RECT& rect, const std::wstring& text, UI
     return box;
 }
 
+// The text of a bare status bar's part. In simple mode the bar answers for any part with its simple
+// text (and not for SB_SIMPLEID), so part 0 gives that.
+std::wstring PartText(HWND bar, int part) {
+    const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(part), 0));
+    std::wstring text(length + 1u, L'\0');
+    SendMessageW(bar, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    return text;
+}
+
 UINT AlignFlag(TAlignment a) {
     return a == taRightJustify ? DT_RIGHT : a == taCenter ? DT_CENTER : DT_LEFT;
 }
@@ -118,7 +128,15 @@ void TSkinStatusBar::DrawSkin(HDC dc, const RECT& rect) {
     canvas.Brush()->SetStyle(bsSolid);
     canvas.Brush()->SetColor(SkinData->Colours.ButtonFace);
     canvas.FillRect(RECT{0, 0, Width(rect), Height(rect)});
-    if (Control) canvas.SetFont(Control->Font());
+    if (Control) {
+        canvas.SetFont(Control->Font());
+    } else {
+        // The scratch surface keeps the font of whoever drew on it last: a bare window's own font,
+        // or the default one, replaces it.
+        const TFont plain;
+        canvas.SetFont(&plain);
+        TakeFont(canvas, reinterpret_cast<HFONT>(SendMessageW(Handle, WM_GETFONT, 0, 0)));
+    }
     canvas.Font()->SetStyle({});
     if (SkinData->StatusBarEdges) canvas.Font()->SetColor(SkinData->StatusBarEdges->NormalColour2);
     const TColor textColour = canvas.Font()->Color();
@@ -138,7 +156,7 @@ void TSkinStatusBar::DrawSkin(HDC dc, const RECT& rect) {
     };
     if (simple) {
         DrawPanelBackground(canvas, whole, 1);
-        std::wstring text = bar ? GetPropAsWideString(Control, L"simpletext") : GetWindowTextString(Handle);
+        std::wstring text = bar ? GetPropAsWideString(Control, L"simpletext") : PartText(Handle, 0);
         drawText(whole, text, DT_LEFT);
     } else {
         for (int i = 0; i < panelCount; ++i) {
@@ -154,17 +172,7 @@ void TSkinStatusBar::DrawSkin(HDC dc, const RECT& rect) {
                                                             : 3;
             DrawPanelBackground(canvas, box, bevel);
             if (panel && panel->Style() != psText) continue; // OnDrawPanel paints it, below
-            std::wstring text;
-            if (panel) {
-                text = GetPropAsWideString(panel, L"Text");
-            } else {
-                const auto length =
-                    LOWORD(SendMessageW(Handle, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0));
-                text.assign(length + 1u, L'\0');
-                SendMessageW(Handle, SB_GETTEXTW, static_cast<WPARAM>(i),
-                             reinterpret_cast<LPARAM>(text.data()));
-                text.resize(length);
-            }
+            const std::wstring text = panel ? GetPropAsWideString(panel, L"Text") : PartText(Handle, i);
             drawText(box, text, panel ? AlignFlag(panel->ShownAlignment()) : DT_LEFT);
         }
     }

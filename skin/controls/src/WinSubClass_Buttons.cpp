@@ -344,6 +344,8 @@ void TSkinBitButton::DrawSkin(HDC dc, const RECT& rect) {
     TCanvas& canvas = *surface;
 
     const TGlyphSource glyph(source);
+    // The window's own font, unless the control publishes a Font of its own.
+    TakeFont(canvas, reinterpret_cast<HFONT>(SendMessageW(Handle, WM_GETFONT, 0, 0)));
     if (auto* font = GetObjectPropByName<TFont>(source, L"Font")) canvas.SetFont(font);
     UINT flags = DT_WORDBREAK;
     Caption = WithLineBreaks(Caption);
