@@ -87,9 +87,14 @@ TEST(ImgUtil, OtherPixelFormatsAreConvertedFirst) {
     ASSERT_EQ(b.PixelFormat(), pf24bit);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelOf(b, x, y), Tag(3 - x, y));
-    TBitmap grey(1, 1, pf32bit);
+    // Greyed only after the change to 24 bits, so that every pixel is read where it now lies.
+    TBitmap grey(2, 1, pf32bit);
+    grey.Canvas()->SetPixel(0, 0, 0x0000FF);
+    grey.Canvas()->SetPixel(1, 0, 0x302010);
     GrayscaleBitmap(grey);
     EXPECT_EQ(grey.PixelFormat(), pf24bit);
+    EXPECT_EQ(PixelOf(grey, 0, 0), 0x555555);
+    EXPECT_EQ(PixelOf(grey, 1, 0), 0x202020);
 }
 
 TEST(ImgUtil, EmptyBitmapsStayEmpty) {
