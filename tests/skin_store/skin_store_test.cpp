@@ -144,6 +144,7 @@ TEST(SkinStore, AssigningAnItemTakesItsNameAndReplacesTheData) {
     TStoreFixture f;
     auto* source = f.Add(L"Skin5", "new");
     auto* target = f.Add(L"skin1", "a much longer old archive");
+    source->DataStream()->SetPosition(1);
     EXPECT_NO_THROW(target->Assign(source));
     EXPECT_EQ(target->Name(), L"Skin5");
     EXPECT_EQ(DataOf(target), "new");
@@ -160,6 +161,7 @@ TEST(SkinStore, CopyDataToAppendsAndKeepsThePosition) {
     EXPECT_EQ(std::string(out.Bytes().begin(), out.Bytes().end()), "head:0123456789");
     EXPECT_EQ(item->DataStream()->Position(), 4);
     EXPECT_EQ(DataOf(item), "0123456789");
+    EXPECT_EQ(item->DataSize(), 10);
 }
 
 TEST(SkinStore, PublishedProperties) {
