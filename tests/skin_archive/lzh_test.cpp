@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "archive_fixtures.h"
@@ -186,13 +187,57 @@ TEST(LzhDecode, DeclaredSizeFarAboveTheInputStopsSoon) {
         EXPECT_STREQ(e.what(), "LZH : Compressed data ends early");
     }
     EXPECT_LT(output.Size(), 4096);
+    // What was decoded before the input ran out has been written.
+    ASSERT_GE(output.Size(), 5);
+    EXPECT_EQ(Bytes(output.Data(), output.Data() + 5), ToBytes("hello"));
+}
+
+// A decoder used again must not carry bits, or the end of its earlier input, into the next decode.
+TEST(LzhDecode, ADecoderUsedAgainStartsAfresh) {
+    const Bytes data = SkinLikeText(30000);
+    const Bytes stored = WithSize(0, LzhEncode(data));
+    const Bytes cut(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 3));
+    TLZH lzh;
+    TByteStream first(cut);
+    first.SetPosition(4);
+    TByteStream ignored;
+    lzh.InputStream = &first;
+    lzh.OutputStream = &ignored;
+    EXPECT_THROW(lzh.DecodeStreams(static_cast<int>(data.size())), ElzhException);
+
+    TByteStream second(stored);
+    second.SetPosition(4);
+    TByteStream output;
+    lzh.InputStream = &second;
+    lzh.OutputStream = &output;
+    lzh.DecodeStreams(static_cast<int>(data.size()));
+    EXPECT_EQ(Bytes(output.Bytes().begin(), output.Bytes().end()), data);
+}
+
+// A read callback that claims more than it was asked for is held to the count asked.
+TEST(LzhDecode, ReadCallbackOverstatingItsCountIsHeldToTheRequest) {
+    const Bytes data = RandomBytes(20000, 4);
+    const Bytes stream = LzhEncode(data);
+    std::size_t at = 0;
+    Bytes output;
+    TLZH lzh;
+    lzh.Decode(
+        static_cast<int>(data.size()),
+        [&](const std::uint8_t* b, int n, int& done) { output.insert(output.end(), b, b + n), done = n; },
+        [&](std::uint8_t* b, int n, int& done) {
+            const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(n), stream.size() - at);
+            std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), take, b);
+            at += take;
+            done = take == 0 ? 0 : n + 100;
+        });
+    EXPECT_EQ(output, data);
 }
 
 TEST(LzhDecode, EmptyInputWithACountRaises) {
     EXPECT_THROW(Decode(WithSize(0, {}), 100000), ElzhException);
 }
 
-TEST(LzhDecode, ReadInputClampsToTheStream) {
+TEST(LzhDecode, StreamCallbacksReportTheirCounts) {
     TByteStream input(ToBytes("abc"));
     input.SetPosition(1);
     TLZH lzh;
@@ -201,8 +246,17 @@ TEST(LzhDecode, ReadInputClampsToTheStream) {
     int done = -1;
     lzh.ReadInput(buffer, 8, done);
     EXPECT_EQ(done, 2);
+    EXPECT_EQ(input.Position(), 3);
     lzh.ReadInput(buffer, 8, done);
     EXPECT_EQ(done, 0);
+
+    TByteStream output(ToBytes("head:"));
+    output.SetPosition(5);
+    lzh.OutputStream = &output;
+    done = -1;
+    lzh.WriteOutput(buffer, 2, done);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(TextOf(output), "head:bc");
 }
 
 } // namespace

@@ -40,6 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         TStringCase{"empty value leaves the default though the key repeats", "[Form]\r\nTile=\r\nTile=1\r\n",
                     "Form", "Tile", "def"},
         TStringCase{"first of a repeated key", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", "1"},
+        TStringCase{"a longer key is another key", "[A]\r\nkey=1\r\nk=2\r\n", "A", "k", "2"},
+        TStringCase{"every capital letter compares small", "[ABCDEFGHIJKLMNOPQRSTUVWXYZ]\r\nAZ=1\r\n",
+                    "abcdefghijklmnopqrstuvwxyz", "az", "1"},
         TStringCase{"comment line dropped", "[A]\r\n  ;k=1\r\nk=2\r\n", "A", "k", "2"},
         TStringCase{"later ; is part of the value", "[A]\r\nKey=1 ; note\r\n", "A", "key", "1 ; note"},
         TStringCase{"key before the first header", "k=1\r\n[A]\r\n", "A", "k", "def"},
@@ -58,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         TStringCase{"LF alone ends a line", "[A]\nk=1\n", "A", "k", "1"},
         TStringCase{"LF CR ends two lines", "[A]\n\rk=1\n\r[B]\n\rm=2", "A", "k", "1"},
         TStringCase{"missing section", "[A]\r\nk=1\r\n", "B", "k", "def"},
+        TStringCase{"missing section after keys of no section", "k=1\r\n[A]\r\n", "B", "k", "def"},
         TStringCase{"empty text", "", "A", "k", "def"},
         TStringCase{"bytes above 127 kept", "[A]\r\nk=\xC6\xA4\xB7\xF4\r\n", "A", "k", "\xC6\xA4\xB7\xF4"}));
 
@@ -77,13 +81,15 @@ TEST_P(IntegerLookups, Convert) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, IntegerLookups,
-    testing::Values(TIntegerCase{"0xC0C0C0", 12632256}, TIntegerCase{"0XfF", 255}, TIntegerCase{"0x", -77},
-                    TIntegerCase{"0xG1", -77}, TIntegerCase{"0x-1", -77},
+    testing::Values(TIntegerCase{"0xC0C0C0", 12632256}, TIntegerCase{"0XfF", 255}, TIntegerCase{"0x5", 5},
+                    TIntegerCase{"0x9a", 154}, TIntegerCase{"0x", -77}, TIntegerCase{"0xG1", -77},
+                    TIntegerCase{"0x1G", -77}, TIntegerCase{"1x5", -77}, TIntegerCase{"0x-1", -77},
                     TIntegerCase{"0xFF00000F", -16777201}, TIntegerCase{"0x00000000FF", 255},
                     TIntegerCase{"0x123456789", -77}, TIntegerCase{"$10", 16}, TIntegerCase{"-$10", -16},
                     TIntegerCase{"$", -77}, TIntegerCase{"42", 42}, TIntegerCase{"+7", 7},
                     TIntegerCase{"-5", -5}, TIntegerCase{"2147483647", INT_MAX},
                     TIntegerCase{"-2147483648", INT_MIN}, TIntegerCase{"2147483648", -77},
+                    TIntegerCase{"-2147483649", -77}, TIntegerCase{"-1990", -1990},
                     TIntegerCase{"99999999999999999999", -77}, TIntegerCase{"12a", -77},
                     TIntegerCase{"1 ; note", -77}, TIntegerCase{"-", -77}, TIntegerCase{"1.5", -77},
                     TIntegerCase{"", -77}));

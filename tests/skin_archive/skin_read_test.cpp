@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(SampleArchive, FindEntryLookups,
                                          TFindCase{"button", "BM1", "button.bmp"},
                                          TFindCase{"dup", "d1", "dup.bmp"},
                                          TFindCase{".bmp", "BM1", "button.bmp"},
-                                         TFindCase{"nothing", "", "unchanged"}));
+                                         TFindCase{"nothing", "", "unchanged"},
+                                         // An empty text is in no name.
+                                         TFindCase{"", "", "unchanged"}));
 
 struct TNameListCase {
     const char* what;
@@ -103,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TNameListCase{"CR LF", "A.bmp\r\nb.ini\r\n", {"a.bmp", "b.ini"}},
                     TNameListCase{"CR and LF alone", "a\rb\nc", {"a", "b", "c"}},
                     TNameListCase{"LF CR makes an empty line", "a\n\rb\r\n", {"a", "", "b"}},
+                    TNameListCase{"CR CR and LF LF make empty lines", "a\r\rb\n\nc", {"a", "", "b", "", "c"}},
                     TNameListCase{"no names", "", {}}, TNameListCase{"one empty line", "\r\n", {""}}));
 
 TEST(SkinReader, EmptyNameListGivesNoEntries) {
@@ -118,12 +121,22 @@ TEST(SkinReader, EmptyNameListGivesNoEntries) {
     EXPECT_FALSE(archive.reader.FindEntry(".ini", out, name));
 }
 
-TEST(SkinReader, OlderVersionShowsTheMessageAndIsRefused) {
-    TRawImage image = SampleImage();
-    image.Version = 19999;
-    TOpened archive(image.Build());
-    EXPECT_FALSE(archive.result);
-    EXPECT_EQ(archive.message, "This is Older Skin File\rPlease update to new version !");
+TEST(SkinReader, OtherVersionsShowTheMessageAndKeepThePreviousDirectory) {
+    for (std::int32_t version : {19999, 20001, 0}) {
+        TOpened archive(SampleImage().Build());
+        ASSERT_TRUE(archive.result);
+        TRawImage image;
+        image.Version = version;
+        image.NameText = "other.bmp\r\n";
+        image.Sizes = {1};
+        image.Data = ToBytes("o");
+        EXPECT_FALSE(archive.Open(image.Build())) << version;
+        EXPECT_EQ(archive.message, "This is Older Skin File\rPlease update to new version !") << version;
+        EXPECT_EQ(archive.reader.Count(), 5) << version;
+        TByteStream out;
+        archive.reader.GetEntry("xi01.ini", out);
+        EXPECT_EQ(TextOf(out), "[Skin]") << version;
+    }
 }
 
 TEST(SkinReader, EntryDataBeyondTheSizesIsKeptButNotListed) {
@@ -208,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TBrokenCase{"image shorter than its header", Compress(ShortImage())},
                     TBrokenCase{"declared size 0", WithSize(0, {})},
                     TBrokenCase{"negative declared size", WithSize(-1, {0xFF, 0xFF})},
-                    TBrokenCase{"no declared size", {0x10, 0x00}}));
+                    TBrokenCase{"no declared size", {0x10, 0x00}},
+                    TBrokenCase{"declared size one byte short", {0x10, 0x00, 0x00}}));
 
 TEST(SkinReader, StreamEndingEarlyRaisesOutOfOpenArchive) {
     const Bytes stream = LzhEncode(SampleImage().Build());
@@ -221,7 +235,7 @@ TEST(SkinReader, DecompressReadsFromTheStartAndEmptiesTheOutput) {
     const Bytes image = SampleImage().Build();
     TByteStream input(Compress(image));
     input.SetPosition(7);
-    TByteStream output(ToBytes("old content that is longer than nothing"));
+    TByteStream output(Bytes(image.size() + 100, 'x'));
     TSkinReader reader;
     reader.Decompress(input, output);
     EXPECT_EQ(Bytes(output.Bytes().begin(), output.Bytes().end()), image);

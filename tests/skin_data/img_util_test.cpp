@@ -70,12 +70,16 @@ TEST(ImgUtil, TurnsOfAThreeByTwoBitmap) {
 }
 
 TEST(ImgUtil, GreyingTakesTheMeanOfTheChannels) {
-    const TColor colours[] = {0x0000FF, 0x102030, 0x666464};
-    auto b = MakeBitmap(3, 1, [&](int x, int) { return colours[x]; });
+    // Three pixels make a row with padding, so a second row shows whether each row is found.
+    const TColor colours[2][3] = {{0x0000FF, 0x102030, 0x666464}, {0xFF0000, 0x00FF00, 0x030303}};
+    auto b = MakeBitmap(3, 2, [&](int x, int y) { return colours[y][x]; });
     GrayscaleBitmap(*b);
     EXPECT_EQ(PixelOf(*b, 0, 0), 0x555555); // pure red: 255 / 3 = 85
     EXPECT_EQ(PixelOf(*b, 1, 0), 0x202020); // (0x30 + 0x20 + 0x10) / 3
     EXPECT_EQ(PixelOf(*b, 2, 0), 0x646464); // 302 / 3 is cut to 100, not rounded
+    EXPECT_EQ(PixelOf(*b, 0, 1), 0x555555);
+    EXPECT_EQ(PixelOf(*b, 1, 1), 0x555555);
+    EXPECT_EQ(PixelOf(*b, 2, 1), 0x030303);
 }
 
 TEST(ImgUtil, OtherPixelFormatsAreConvertedFirst) {
@@ -87,9 +91,14 @@ TEST(ImgUtil, OtherPixelFormatsAreConvertedFirst) {
     ASSERT_EQ(b.PixelFormat(), pf24bit);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelOf(b, x, y), Tag(3 - x, y));
-    TBitmap grey(1, 1, pf32bit);
+    // Greyed only after the change to 24 bits, so that every pixel is read where it now lies.
+    TBitmap grey(2, 1, pf32bit);
+    grey.Canvas()->SetPixel(0, 0, 0x0000FF);
+    grey.Canvas()->SetPixel(1, 0, 0x302010);
     GrayscaleBitmap(grey);
     EXPECT_EQ(grey.PixelFormat(), pf24bit);
+    EXPECT_EQ(PixelOf(grey, 0, 0), 0x555555);
+    EXPECT_EQ(PixelOf(grey, 1, 0), 0x202020);
 }
 
 TEST(ImgUtil, EmptyBitmapsStayEmpty) {

@@ -131,6 +131,24 @@ TEST(SkinStore, ReadingDataReplacesIt) {
     SetData(item, "short");
     EXPECT_EQ(DataOf(item), "short");
     EXPECT_EQ(item->DataSize(), 5);
+    // The whole filer stream is taken, wherever it stands.
+    TMemoryStream source;
+    source.WriteBuffer("whole", 5);
+    source.SetPosition(2);
+    item->ReadDataStream(source);
+    EXPECT_EQ(DataOf(item), "whole");
+}
+
+// One item assigned from another of the same store: the name comes unchecked, the data is replaced.
+TEST(SkinStore, AssigningAnItemTakesItsNameAndReplacesTheData) {
+    TStoreFixture f;
+    auto* source = f.Add(L"Skin5", "new");
+    auto* target = f.Add(L"skin1", "a much longer old archive");
+    source->DataStream()->SetPosition(1);
+    EXPECT_NO_THROW(target->Assign(source));
+    EXPECT_EQ(target->Name(), L"Skin5");
+    EXPECT_EQ(DataOf(target), "new");
+    EXPECT_EQ(target->DataSize(), 3);
 }
 
 TEST(SkinStore, CopyDataToAppendsAndKeepsThePosition) {
@@ -142,6 +160,8 @@ TEST(SkinStore, CopyDataToAppendsAndKeepsThePosition) {
     item->CopyDataTo(out);
     EXPECT_EQ(std::string(out.Bytes().begin(), out.Bytes().end()), "head:0123456789");
     EXPECT_EQ(item->DataStream()->Position(), 4);
+    EXPECT_EQ(DataOf(item), "0123456789");
+    EXPECT_EQ(item->DataSize(), 10);
 }
 
 TEST(SkinStore, PublishedProperties) {
