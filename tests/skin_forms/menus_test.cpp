@@ -221,10 +221,13 @@ TEST_F(SkinnedFormTest, AltAloneLetsTheKeyboardChooseFromTheBar) {
 
 TEST_F(SkinnedFormTest, AnAcceleratorOfTheBarIsFound) {
     menu_->Items()->Items(2)->SetCaption(L"&Help");
+    menu_->Items()->Items(1)->SetCaption(L"R&&&D");
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
     EXPECT_EQ(skinner->MenuButtonByAccel(L'h'), skinner->MenuBar->Buttons[2].get());
     EXPECT_EQ(skinner->MenuButtonByAccel(L'f'), nullptr) << "File has no accelerator";
+    EXPECT_EQ(skinner->MenuButtonByAccel(L'd'), skinner->MenuBar->Buttons[1].get());
+    EXPECT_EQ(skinner->MenuButtonByAccel(L'&'), nullptr) << "a doubled & is a plain &";
     // Taken by the bar: the system's menu loop is not entered.
     EXPECT_EQ(SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'h'), 1);
 
