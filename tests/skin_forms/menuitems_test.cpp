@@ -210,6 +210,28 @@ TEST_F(MenuItemTest, ACheckedItemWithoutAnImageShowsTheCheckMarkInItsBox) {
     EXPECT_GT(inBox, 4);
     EXPECT_EQ(changedOutside, 0);
     EXPECT_EQ(unchecked.At(box.left + 8, box.top + 8), kMenu);
+
+    // The system's mark centred in the box and moved by (1, 1): its ink lies where the bitmap's does.
+    TBitmapHandle system(LoadBitmapW(nullptr, MAKEINTRESOURCEW(32760))); // OBM_CHECK
+    ASSERT_TRUE(system);
+    BITMAP info{};
+    GetObjectW(system.Get(), sizeof info, &info);
+    TMemoryDC source;
+    source.Select(system.Get());
+    RECT wanted{1000, 1000, -1, -1}, seen{1000, 1000, -1, -1};
+    auto grow = [](RECT& r, int x, int y) {
+        r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x),
+                 std::max<LONG>(r.bottom, y)};
+    };
+    const int x0 = box.left + (16 - info.bmWidth) / 2 + 1, y0 = box.top + (16 - info.bmHeight) / 2 + 1;
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x)
+            if (GetPixel(source.Get(), x, y) == RGB(0, 0, 0)) grow(wanted, x0 + x, y0 + y);
+    for (int y = 0; y < checked.Height(); ++y)
+        for (int x = 0; x < checked.Width(); ++x)
+            if (checked.At(x, y) == mark) grow(seen, x, y);
+    EXPECT_TRUE(EqualRect(&wanted, &seen))
+        << seen.left << "," << seen.top << " - " << seen.right << "," << seen.bottom;
 }
 
 TEST_F(MenuItemTest, AnItemsImageSitsInTheGlyphBoxOnACheckerWhenChecked) {
