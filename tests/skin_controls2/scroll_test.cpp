@@ -574,6 +574,10 @@ TEST_F(ScrollTest, AScrollBarControlIsCoveredWholeAndPressesReachIt) {
         info.rcScrollBar = client;
         EXPECT_EQ(At(Along(info, kind, 2)), PartFrame(pkArrow, kind ? 9 : 1));
         EXPECT_EQ(At(Along(info, kind, a + 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        // The thumb is the track's length times (page - 1) / maximum long.
+        const int thumbEnd = a + MulDiv(length - 2 * a, 10 - 1, 100);
+        EXPECT_EQ(At(Along(info, kind, thumbEnd - 1)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        EXPECT_EQ(At(Along(info, kind, thumbEnd)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
 
         // A press on the last arrow reaches the control as its own press.
         Press(overlay, Along(info, kind, length - 2));
@@ -595,11 +599,28 @@ TEST_F(ScrollTest, AScrollBarControlIsCoveredWholeAndPressesReachIt) {
         SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
         EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
         EXPECT_EQ(At(Along(info, kind, 2 * a + 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+        // At the end without a page it ends where the last arrow starts.
+        si.fMask = SIF_POS;
+        si.nPos = 100;
+        SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+        EXPECT_EQ(At(Along(info, kind, length - a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        EXPECT_EQ(At(Along(info, kind, length - 2 * a - 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+        si.nPos = 0;
+        SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
         // A disabled control shows its disabled track and no thumb.
         EnableWindow(bar->Handle(), FALSE);
         overlay.Repaint();
         EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 3));
         EnableWindow(bar->Handle(), TRUE);
+
+        // A control the system hides gives up its overlay when placed again.
+        ShowWindow(bar->Handle(), SW_HIDE);
+        overlay.PlaceOverlay(bar->Handle());
+        EXPECT_FALSE(overlay.Placed);
+        EXPECT_FALSE(IsWindowVisible(overlay.Handle()));
+        ShowWindow(bar->Handle(), SW_SHOW);
+        overlay.PlaceOverlay(bar->Handle());
+        EXPECT_TRUE(overlay.Placed);
 
         // Hidden with the control.
         bar->Hide();
