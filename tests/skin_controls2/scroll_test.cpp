@@ -8,6 +8,7 @@
 #include <screen.h>
 
 #include "skin_controls/WinSubClass_Header.h"
+#include "skin_data/SkinDraw.h"
 #include "skin_controls/WinSubClass_Scroll.h"
 
 namespace {
@@ -167,6 +168,59 @@ TEST_F(ScrollTest, AThinArrowStripIsStretchedAcrossTheBarOnlyWhenMuchThinner) {
         const POINT edge{info.rcScrollBar.right - 1, info.rcScrollBar.top + a / 2};
         ASSERT_GE(info.rcScrollBar.right - info.rcScrollBar.left, a);
         EXPECT_EQ(At(edge), c.stretched ? PartFrame(pkArrow, 9) : TestFace);
+        s->Unskin();
+        delete s;
+    }
+}
+
+// A see-through track lets the bar's face show where its frame is magenta.
+TEST_F(ScrollTest, ASeeThroughTrackShowsTheFaceWhereItIsMagenta) {
+    const int a = GetSystemMetrics(SM_CXHSCROLL);
+    skin->VertScroll->Bitmap.Assign(SolidBitmap(4 * a, 20, 0xFF00FF).get());
+    for (int trans : {1, 0}) {
+        SCOPED_TRACE(trans);
+        skin->VertScroll->Trans = trans;
+        TSkinScrollbar* s = Skin(memo);
+        ASSERT_TRUE(s->VertScrollbar->Placed);
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), true);
+        const int length = info.rcScrollBar.bottom - info.rcScrollBar.top;
+        EXPECT_EQ(At(Along(info, true, length - a - 2)), trans ? TestFace : static_cast<TColor>(0xFF00FF));
+        s->Unskin();
+        delete s;
+    }
+}
+
+// The vertical track is laid with the horizontal track's tile mode: tiled or stretched, a frame whose
+// rows all differ shows which.
+TEST_F(ScrollTest, BothTracksTakeTheHorizontalTracksTileMode) {
+    const int a = GetSystemMetrics(SM_CXHSCROLL);
+    TDataSkinObject& track = *skin->VertScroll;
+    track.Bitmap.Assign(MakeBitmap(4 * a, 20, [](int, int y) {
+                            return static_cast<TColor>(RGB(12 * y, 40, 230 - 11 * y));
+                        }).get());
+    for (int tile : {1, 0}) {
+        SCOPED_TRACE(tile);
+        skin->HorzScroll->Tile = tile;
+        track.Tile = 1 - tile;
+        TSkinScrollbar* s = Skin(memo);
+        ASSERT_TRUE(s->VertScrollbar->Placed);
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), true);
+        const int length = info.rcScrollBar.bottom - info.rcScrollBar.top;
+        const RECT laid{0, 0, a, length - 2 * a};
+        TBitmap tiled(laid.right, laid.bottom, pf24bit), stretched(laid.right, laid.bottom, pf24bit);
+        DrawSkinFrame(tiled.Canvas()->Handle(), laid, track.Bitmap, track.Margins(), 1, 4, false, true,
+                      false);
+        DrawSkinFrame(stretched.Canvas()->Handle(), laid, track.Bitmap, track.Margins(), 1, 4, false, false,
+                      false);
+        const int x = (info.rcScrollBar.right - info.rcScrollBar.left) / 2;
+        int differ = 0, wrong = 0;
+        for (int d = info.xyThumbBottom - a + 2; d < laid.bottom - 1; d += 3) {
+            const TColor t = PixelAt(tiled, x, d), st = PixelAt(stretched, x, d);
+            differ += t != st ? 1 : 0;
+            wrong += At(Along(info, true, a + d)) != (tile ? t : st) ? 1 : 0;
+        }
+        EXPECT_GT(differ, 3);
+        EXPECT_EQ(wrong, 0);
         s->Unskin();
         delete s;
     }
