@@ -132,6 +132,35 @@ TEST_F(MenuItemTest, NormalAndSelectedItemsShowTheirFrameOfTheStrip) {
     EXPECT_NE(selected.At(120, 10), kMenu);
 }
 
+// Tile mode 1 tiles the item's frame of the strip, any other mode stretches it: with columns that all
+// differ, the item right of its caption shows which.
+TEST_F(MenuItemTest, TheStripsTileModeChoosesHowAnItemsFrameIsLaid) {
+    TDataSkinObject& e = *data_->MenuItem;
+    e.Bitmap.Assign(MakeBitmap(5 * 20, 20, [](int x, int) {
+                        return static_cast<TColor>(RGB(12 * (x % 20), 60, 240 - 11 * (x % 20)));
+                    }).get());
+    e.LeftWidth = e.TopHeight = e.RightWidth = e.BottomHeight = 0;
+    e.Trans = 0;
+    const RECT whole{0, 0, 200, 20};
+    for (int tile : {1, 0}) {
+        SCOPED_TRACE(tile);
+        e.Tile = tile;
+        const TShot shot = Paint(item_, false);
+        TBitmap tiled(200, 20, pf24bit), stretched(200, 20, pf24bit);
+        DrawSkinFrame(tiled.Canvas()->Handle(), whole, e.Bitmap, e.Margins(), 1, 5, false, true, false);
+        DrawSkinFrame(stretched.Canvas()->Handle(), whole, e.Bitmap, e.Margins(), 1, 5, false, false, false);
+        int differ = 0, wrong = 0;
+        for (int x = 100; x < 199; x += 3) {
+            const COLORREF t = GetPixel(tiled.Canvas()->Handle(), x, 10);
+            const COLORREF st = GetPixel(stretched.Canvas()->Handle(), x, 10);
+            differ += t != st ? 1 : 0;
+            wrong += shot.At(x, 10) != (tile ? t : st) ? 1 : 0;
+        }
+        EXPECT_GT(differ, 3);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(MenuItemTest, EachStateWritesTheCaptionInItsColour) {
     const struct {
         const char* name;
