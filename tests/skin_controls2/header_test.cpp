@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "skin_controls/WinSubClass_Header.h"
+#include "skin_data/SkinDraw.h"
 
 namespace {
 
@@ -178,13 +179,17 @@ TEST_F(HeaderTest, AnImageIsDrawnOnlyWhenTheFormatAsksForIt) {
     HIMAGELIST images = ImageList_Create(8, 8, ILC_COLOR24, 1, 1);
     auto glyph = SolidBitmap(8, 8, 0x0000FF);
     ImageList_Add(images, glyph->Handle(), nullptr);
-    for (bool asked : {true, false}) {
-        SCOPED_TRACE(asked);
+    const struct {
+        int fmt;
+        bool asked;
+    } cases[] = {{HDF_IMAGE, true}, {HDF_OWNERDRAW, true}, {0, false}};
+    for (const auto& [fmt, asked] : cases) {
+        SCOPED_TRACE(fmt);
         HWND header = NewHeader({L"Name"}, 300);
         SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
         HDITEMW item{};
         item.mask = HDI_FORMAT | HDI_IMAGE;
-        item.fmt = HDF_LEFT | HDF_STRING | (asked ? HDF_IMAGE : 0);
+        item.fmt = HDF_LEFT | HDF_STRING | fmt;
         item.iImage = 0;
         SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         auto* skinner = new TSkinHeader(&skinForm);
@@ -196,6 +201,63 @@ TEST_F(HeaderTest, AnImageIsDrawnOnlyWhenTheFormatAsksForIt) {
         DestroyWindow(header);
     }
     ImageList_Destroy(images);
+}
+
+// Tile mode 1 tiles the header's frame, any other mode stretches it: with columns that all differ,
+// the strip right of the last item shows which.
+TEST_F(HeaderTest, TheHeadersTileModeChoosesHowItsFrameIsLaid) {
+    auto skin = MakePartSkin();
+    TDataSkinObject& bar = *skin->Headerbar;
+    bar.Bitmap.Assign(MakeBitmap(5 * 20, 16, [](int x, int) {
+                          return static_cast<TColor>(RGB(12 * (x % 20), 60, 240 - 11 * (x % 20)));
+                      }).get());
+    for (int tile : {1, 0}) {
+        SCOPED_TRACE(tile);
+        bar.Tile = tile;
+        HWND header = NewHeader({L"Name"}, 300);
+        auto* skinner = new TSkinHeader(&skinForm);
+        skinner->AttachWindow(header, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        auto picture = PaintPicture(header);
+        delete skinner;
+        DestroyWindow(header);
+        const RECT rest{0, 0, picture->Width() - 80, picture->Height()};
+        auto tiled = BuildSkinBitmap(rest, bar.Bitmap, bar.Margins(), 1, bar.FrameCount, true, false);
+        auto stretched = BuildSkinBitmap(rest, bar.Bitmap, bar.Margins(), 1, bar.FrameCount, false, false);
+        int differ = 0, wrong = 0;
+        for (int x = 3; x < rest.right - 3; x += 5) {
+            const TColor t = PixelAt(*tiled, x, 12), st = PixelAt(*stretched, x, 12);
+            differ += t != st ? 1 : 0;
+            wrong += PixelAt(*picture, 80 + x, 12) != (tile ? t : st) ? 1 : 0;
+        }
+        EXPECT_GT(differ, 3);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The captions are written in the header's own font.
+TEST_F(HeaderTest, TheCaptionIsWrittenInTheHeadersFont) {
+    auto skin = MakePartSkin();
+    auto inkRows = [&](int fontHeight) {
+        HWND header = NewHeader({L"HHHH"}, 300);
+        TFontHandle font(
+            CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
+        SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+        auto* skinner = new TSkinHeader(&skinForm);
+        skinner->AttachWindow(header, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        auto picture = PaintPicture(header);
+        delete skinner;
+        DestroyWindow(header);
+        int rows = 0;
+        for (int y = 0; y < picture->Height(); ++y) {
+            bool ink = false;
+            for (int x = 2; x < 78 && !ink; ++x) ink = PixelAt(*picture, x, y) != PartFrame(pkHeader, 1);
+            rows += ink ? 1 : 0;
+        }
+        return rows;
+    };
+    const int small = inkRows(-9), large = inkRows(-20);
+    EXPECT_GT(small, 0);
+    EXPECT_GT(large, small + 4);
 }
 
 TEST_F(HeaderTest, SizeBoxAndDialogChildAreFilledWithTheFaceColour) {

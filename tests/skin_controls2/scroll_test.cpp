@@ -8,6 +8,7 @@
 #include <screen.h>
 
 #include "skin_controls/WinSubClass_Header.h"
+#include "skin_data/SkinDraw.h"
 #include "skin_controls/WinSubClass_Scroll.h"
 
 namespace {
@@ -167,6 +168,59 @@ TEST_F(ScrollTest, AThinArrowStripIsStretchedAcrossTheBarOnlyWhenMuchThinner) {
         const POINT edge{info.rcScrollBar.right - 1, info.rcScrollBar.top + a / 2};
         ASSERT_GE(info.rcScrollBar.right - info.rcScrollBar.left, a);
         EXPECT_EQ(At(edge), c.stretched ? PartFrame(pkArrow, 9) : TestFace);
+        s->Unskin();
+        delete s;
+    }
+}
+
+// A see-through track lets the bar's face show where its frame is magenta.
+TEST_F(ScrollTest, ASeeThroughTrackShowsTheFaceWhereItIsMagenta) {
+    const int a = GetSystemMetrics(SM_CXHSCROLL);
+    skin->VertScroll->Bitmap.Assign(SolidBitmap(4 * a, 20, 0xFF00FF).get());
+    for (int trans : {1, 0}) {
+        SCOPED_TRACE(trans);
+        skin->VertScroll->Trans = trans;
+        TSkinScrollbar* s = Skin(memo);
+        ASSERT_TRUE(s->VertScrollbar->Placed);
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), true);
+        const int length = info.rcScrollBar.bottom - info.rcScrollBar.top;
+        EXPECT_EQ(At(Along(info, true, length - a - 2)), trans ? TestFace : static_cast<TColor>(0xFF00FF));
+        s->Unskin();
+        delete s;
+    }
+}
+
+// The vertical track is laid with the horizontal track's tile mode: tiled or stretched, a frame whose
+// rows all differ shows which.
+TEST_F(ScrollTest, BothTracksTakeTheHorizontalTracksTileMode) {
+    const int a = GetSystemMetrics(SM_CXHSCROLL);
+    TDataSkinObject& track = *skin->VertScroll;
+    track.Bitmap.Assign(MakeBitmap(4 * a, 20, [](int, int y) {
+                            return static_cast<TColor>(RGB(12 * y, 40, 230 - 11 * y));
+                        }).get());
+    for (int tile : {1, 0}) {
+        SCOPED_TRACE(tile);
+        skin->HorzScroll->Tile = tile;
+        track.Tile = 1 - tile;
+        TSkinScrollbar* s = Skin(memo);
+        ASSERT_TRUE(s->VertScrollbar->Placed);
+        const SCROLLBARINFO info = BarInfo(memo->Handle(), true);
+        const int length = info.rcScrollBar.bottom - info.rcScrollBar.top;
+        const RECT laid{0, 0, a, length - 2 * a};
+        TBitmap tiled(laid.right, laid.bottom, pf24bit), stretched(laid.right, laid.bottom, pf24bit);
+        DrawSkinFrame(tiled.Canvas()->Handle(), laid, track.Bitmap, track.Margins(), 1, 4, false, true,
+                      false);
+        DrawSkinFrame(stretched.Canvas()->Handle(), laid, track.Bitmap, track.Margins(), 1, 4, false, false,
+                      false);
+        const int x = (info.rcScrollBar.right - info.rcScrollBar.left) / 2;
+        int differ = 0, wrong = 0;
+        for (int d = info.xyThumbBottom - a + 2; d < laid.bottom - 1; d += 3) {
+            const TColor t = PixelAt(tiled, x, d), st = PixelAt(stretched, x, d);
+            differ += t != st ? 1 : 0;
+            wrong += At(Along(info, true, a + d)) != (tile ? t : st) ? 1 : 0;
+        }
+        EXPECT_GT(differ, 3);
+        EXPECT_EQ(wrong, 0);
         s->Unskin();
         delete s;
     }
@@ -574,6 +628,10 @@ TEST_F(ScrollTest, AScrollBarControlIsCoveredWholeAndPressesReachIt) {
         info.rcScrollBar = client;
         EXPECT_EQ(At(Along(info, kind, 2)), PartFrame(pkArrow, kind ? 9 : 1));
         EXPECT_EQ(At(Along(info, kind, a + 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        // The thumb is the track's length times (page - 1) / maximum long.
+        const int thumbEnd = a + MulDiv(length - 2 * a, 10 - 1, 100);
+        EXPECT_EQ(At(Along(info, kind, thumbEnd - 1)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        EXPECT_EQ(At(Along(info, kind, thumbEnd)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
 
         // A press on the last arrow reaches the control as its own press.
         Press(overlay, Along(info, kind, length - 2));
@@ -595,11 +653,28 @@ TEST_F(ScrollTest, AScrollBarControlIsCoveredWholeAndPressesReachIt) {
         SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
         EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
         EXPECT_EQ(At(Along(info, kind, 2 * a + 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+        // At the end without a page it ends where the last arrow starts.
+        si.fMask = SIF_POS;
+        si.nPos = 100;
+        SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+        EXPECT_EQ(At(Along(info, kind, length - a - 2)), PartFrame(kind ? pkVertThumb : pkHorzThumb, 1));
+        EXPECT_EQ(At(Along(info, kind, length - 2 * a - 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 1));
+        si.nPos = 0;
+        SendMessageW(bar->Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
         // A disabled control shows its disabled track and no thumb.
         EnableWindow(bar->Handle(), FALSE);
         overlay.Repaint();
         EXPECT_EQ(At(Along(info, kind, 2 * a - 2)), PartFrame(kind ? pkVertTrack : pkHorzTrack, 3));
         EnableWindow(bar->Handle(), TRUE);
+
+        // A control the system hides gives up its overlay when placed again.
+        ShowWindow(bar->Handle(), SW_HIDE);
+        overlay.PlaceOverlay(bar->Handle());
+        EXPECT_FALSE(overlay.Placed);
+        EXPECT_FALSE(IsWindowVisible(overlay.Handle()));
+        ShowWindow(bar->Handle(), SW_SHOW);
+        overlay.PlaceOverlay(bar->Handle());
+        EXPECT_TRUE(overlay.Placed);
 
         // Hidden with the control.
         bar->Hide();

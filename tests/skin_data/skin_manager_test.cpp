@@ -2,6 +2,10 @@
 
 #include <framework/forms.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "skin_forms/WinSkinForm.h"
 
 namespace {
@@ -137,7 +141,9 @@ TEST_F(SkinManagerTest, FindSkinDataByTheWindow) {
     ASSERT_NE(dialogWindow.handle, nullptr);
     EXPECT_EQ(m.FindSkinData(plain.handle), nullptr);
     TSkinData* firstDialog = Register(nullptr, sfDialog);
-    EXPECT_EQ(m.FindSkinData(plain.handle), firstDialog); // the first registered one
+    TSkinData* secondDialog = Register(nullptr, sfDialog);
+    EXPECT_EQ(m.FindSkinData(plain.handle), firstDialog);         // the first registered one
+    EXPECT_EQ(m.FindSkinData(dialogWindow.handle), secondDialog); // the last dialog one
     TSkinData* main = Register(nullptr, sfMainform);
     TSkinData* lastMain = Register(nullptr, sfMainform);
     EXPECT_EQ(m.FindSkinData(plain.handle), lastMain);
@@ -167,6 +173,47 @@ TEST_F(SkinManagerTest, WindowKinds) {
     form->Show();
     const auto forms = TSkinManage::ScreenForms();
     EXPECT_NE(std::find(forms.begin(), forms.end(), form.get()), forms.end());
+}
+
+// A component of one form that skins several windows (the first registered one skins any window no
+// other component claims) refreshes the first of them and unskins the last; any other component
+// acts on all of its windows.
+TEST_F(SkinManagerTest, ActionsOfAnOwnFormComponentTouchOneOfItsWindows) {
+    TSkinManage& m = *SkinManager;
+    std::ifstream in(std::filesystem::path(SKINS_DIR) / "skin1.skn", std::ios::binary);
+    const Bytes skin((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        TSkinFormType type;
+        bool firstRefreshed, lastRefreshed, firstUnskinned, lastUnskinned;
+    } cases[] = {{sfOnlyThisForm, true, false, false, true}, {sfMainform, true, true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        FreeSkinManager();
+        CreateSkinManager();
+        TSkinData* data = Register(nullptr, c.type);
+        ASSERT_TRUE(LoadArchive(*data, skin));
+        SkinManager->Active = true;
+        SkinManager->ActivationCount = 1;
+        TWindow first(L"STATIC", WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        TWindow last(L"STATIC", WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        ASSERT_TRUE(SkinManager->SkinWindow(first.handle));
+        ASSERT_TRUE(SkinManager->SkinWindow(last.handle));
+        auto buttons = [](HWND window) { return !SkinManager->FindSkinForm(window)->SysButtons.empty(); };
+        ASSERT_TRUE(buttons(first.handle)) << "the skin has caption buttons";
+        SkinManager->FindSkinForm(first.handle)->FreeSysButtons();
+        SkinManager->FindSkinForm(last.handle)->FreeSysButtons();
+        auto run = [&](int action) {
+            SkinManager->ActionSkinData = data;
+            SkinManager->PendingAction = action;
+            SkinManager->TimerAction(SkinManager->ActionTimer());
+        };
+        run(saRefresh);
+        EXPECT_EQ(buttons(first.handle), c.firstRefreshed);
+        EXPECT_EQ(buttons(last.handle), c.lastRefreshed);
+        run(saUnskin);
+        EXPECT_EQ(SkinManager->FindSkinForm(first.handle) == nullptr, c.firstUnskinned);
+        EXPECT_EQ(SkinManager->FindSkinForm(last.handle) == nullptr, c.lastUnskinned);
+    }
 }
 
 TEST(SkinWindowText, TextAndClassOfAWindow) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "form_fixture.h"
+#include "skin_data/SkinDraw.h"
+#include "skin_fixtures.h"
 
 namespace {
 
@@ -51,6 +53,15 @@ protected:
         const TWinSkinMenu& bar = *skinner_->MenuBar;
         return GetPixel(const_cast<TBitmap&>(bar.CleanBar).Canvas()->Handle(), p.x - bar.BarRect.left,
                         p.y - bar.BarRect.top);
+    }
+
+    // Pixels of button i's inside near colour.
+    int Ink(int i, COLORREF colour) const {
+        const RECT r = Button(i).Rect;
+        int n = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < r.right - 1; ++x) n += Near(OnScreen(POINT{x, y}), colour) ? 1 : 0;
+        return n;
     }
 
     // The middles of a button's four edges.
@@ -109,6 +120,16 @@ TEST_F(MenuBarLookTest, CaptionsAreWrittenInTheSkinsColours) {
     EXPECT_EQ(Button(0).Rect.left, skinner_->MenuBar->BarRect.left + offset);
     EXPECT_EQ(Button(1).Rect.left, Button(0).Rect.right);
     EXPECT_EQ(Button(2).Rect.left, Button(1).Rect.right);
+    TBitmap measure(1, 1, pf24bit);
+    AssignMenuFont(*measure.Canvas()->Font());
+    const RECT bar = skinner_->MenuBar->BarRect;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "button " << i);
+        const RECT r = Button(i).Rect;
+        EXPECT_EQ(r.right - r.left, measure.Canvas()->TextWidth(Button(i).Caption) + 10);
+        EXPECT_EQ(r.top, bar.top);
+        EXPECT_EQ(r.bottom, bar.bottom - 1) << "the bar's last row is no button's";
+    }
 }
 
 // The bar's background: the first frame of the skin's menu-bar strip while the window is active,
@@ -125,22 +146,62 @@ TEST_F(MenuBarLookTest, TheBarShowsItsFrameForTheWindowsStateOrTheMenubarColour)
     ASSERT_TRUE(data_->MenuBar);
     data_->MenuBar->Bitmap.Assign(strip.get());
     data_->MenuBar->LeftWidth = data_->MenuBar->RightWidth = 0;
+    // The first button starts 4 pixels right of the strip's left margin, 12 pixels in when that
+    // would lie past the bar's end, 6 pixels in without the element.
     const struct {
         const char* what;
         bool element, active;
-        COLORREF colour;
-    } cases[] = {{"active", true, true, kActive},
-                 {"inactive", true, false, kInactive},
-                 {"without the element", false, true, kPlain}};
+        int leftMargin;
+        COLORREF colour; // beside the last button; 0: not looked at
+        int offset;
+    } cases[] = {{"active", true, true, 0, kActive, 4},
+                 {"inactive", true, false, 0, kInactive, 4},
+                 {"a left margin wider than the bar", true, true, 5000, 0, 12},
+                 {"without the element", false, true, 0, kPlain, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.element) data_->MenuBar.reset();
+        if (c.element) data_->MenuBar->LeftWidth = c.leftMargin;
         SendMessageW(form_->Handle(), WM_NCACTIVATE, c.active, 0);
         RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         const RECT bar = skinner_->MenuBar->BarRect;
+        EXPECT_EQ(Button(0).Rect.left, bar.left + c.offset);
+        if (!c.colour) continue;
         const POINT past{(Button(2).Rect.right + bar.right) / 2, (bar.top + bar.bottom) / 2};
         ASSERT_LT(Button(2).Rect.right + 4, bar.right);
         EXPECT_EQ(OnScreen(past), c.colour);
+    }
+}
+
+// Tile mode 1 lays the strip's frame over the bar through the nine-slice, any other mode repeats
+// its middle along the bar: with columns that all differ, the two show.
+TEST_F(MenuBarLookTest, TheBarsTileModeChoosesHowItsFrameIsLaid) {
+    ASSERT_TRUE(data_->MenuBar);
+    TDataSkinObject& e = *data_->MenuBar;
+    e.Bitmap.Assign(MakeBitmap(40, 20, [](int x, int) {
+                        return static_cast<TColor>(RGB(12 * (x % 20), 90, 240 - 11 * (x % 20)));
+                    }).get());
+    e.LeftWidth = e.RightWidth = e.TopHeight = e.BottomHeight = 0;
+    SendMessageW(form_->Handle(), WM_NCACTIVATE, TRUE, 0);
+    for (int tile : {1, 0}) {
+        SCOPED_TRACE(tile);
+        e.Tile = tile;
+        RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        const RECT bar = skinner_->MenuBar->BarRect;
+        const RECT whole{0, 0, bar.right - bar.left, bar.bottom - bar.top};
+        TBitmap stretched(whole.right, whole.bottom, pf24bit), repeated(whole.right, whole.bottom, pf24bit);
+        DrawSkinFrame(stretched.Canvas()->Handle(), whole, e.Bitmap, e.Margins(), 1, 2, false, false, false);
+        DrawSkinFrameCanvas(*repeated.Canvas(), whole, e.Bitmap, e.Margins(), 1, 2, false, false);
+        int differ = 0, wrong = 0;
+        for (int x = Button(2).Rect.right + 2; x < bar.right; x += 3) {
+            const int y = (bar.top + bar.bottom) / 2;
+            const COLORREF s = GetPixel(stretched.Canvas()->Handle(), x - bar.left, y - bar.top);
+            const COLORREF r = GetPixel(repeated.Canvas()->Handle(), x - bar.left, y - bar.top);
+            differ += s != r ? 1 : 0;
+            wrong += OnScreen(POINT{x, y}) != (tile == 1 ? s : r) ? 1 : 0;
+        }
+        ASSERT_GT(differ, 3);
+        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -165,16 +226,24 @@ TEST_F(MenuBarLookTest, TheButtonUnderTheMouseIsFramedAndLetGoWhenTheMouseLeaves
             ExpectFramed(i, i == s.hot);
             EXPECT_EQ(Button(i).State, i == s.hot ? nsHot : nsNormal);
         }
+        if (s.hot >= 0) {
+            // The framed button's caption keeps its colour: the disabled Help's is the shadow's.
+            const bool enabled = s.hot != 2;
+            EXPECT_GT(Ink(s.hot, enabled ? kBarText : kShadow), 4);
+            EXPECT_EQ(Ink(s.hot, enabled ? kShadow : kBarText), 0);
+        }
     }
 }
 
 TEST_F(MenuBarLookTest, TheButtonWhoseMenuIsOpenIsFramed) {
     bool seen = false;
     int state = 0;
+    RECT placed{};
     InMenu = [&](HWND popup) {
         if (popup) {
             seen = true;
             state = Button(0).State;
+            GetWindowRect(popup, &placed);
             ExpectFramed(0, true);
             ExpectFramed(1, false);
         }
@@ -185,6 +254,10 @@ TEST_F(MenuBarLookTest, TheButtonWhoseMenuIsOpenIsFramed) {
     SendNC(WM_NCLBUTTONDOWN, Centre(Button(0).Rect), HTMENU);
     EXPECT_TRUE(seen) << "File's menu opened";
     EXPECT_EQ(state, nsPressed);
+    // The menu hangs from the button's lower left corner.
+    const POINT corner = ScreenPoint(POINT{Button(0).Rect.left, Button(0).Rect.bottom});
+    EXPECT_EQ(placed.left, corner.x);
+    EXPECT_EQ(placed.top, corner.y);
 }
 
 } // namespace

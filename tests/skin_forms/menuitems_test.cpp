@@ -132,6 +132,35 @@ TEST_F(MenuItemTest, NormalAndSelectedItemsShowTheirFrameOfTheStrip) {
     EXPECT_NE(selected.At(120, 10), kMenu);
 }
 
+// Tile mode 1 tiles the item's frame of the strip, any other mode stretches it: with columns that all
+// differ, the item right of its caption shows which.
+TEST_F(MenuItemTest, TheStripsTileModeChoosesHowAnItemsFrameIsLaid) {
+    TDataSkinObject& e = *data_->MenuItem;
+    e.Bitmap.Assign(MakeBitmap(5 * 20, 20, [](int x, int) {
+                        return static_cast<TColor>(RGB(12 * (x % 20), 60, 240 - 11 * (x % 20)));
+                    }).get());
+    e.LeftWidth = e.TopHeight = e.RightWidth = e.BottomHeight = 0;
+    e.Trans = 0;
+    const RECT whole{0, 0, 200, 20};
+    for (int tile : {1, 0}) {
+        SCOPED_TRACE(tile);
+        e.Tile = tile;
+        const TShot shot = Paint(item_, false);
+        TBitmap tiled(200, 20, pf24bit), stretched(200, 20, pf24bit);
+        DrawSkinFrame(tiled.Canvas()->Handle(), whole, e.Bitmap, e.Margins(), 1, 5, false, true, false);
+        DrawSkinFrame(stretched.Canvas()->Handle(), whole, e.Bitmap, e.Margins(), 1, 5, false, false, false);
+        int differ = 0, wrong = 0;
+        for (int x = 100; x < 199; x += 3) {
+            const COLORREF t = GetPixel(tiled.Canvas()->Handle(), x, 10);
+            const COLORREF st = GetPixel(stretched.Canvas()->Handle(), x, 10);
+            differ += t != st ? 1 : 0;
+            wrong += shot.At(x, 10) != (tile ? t : st) ? 1 : 0;
+        }
+        EXPECT_GT(differ, 3);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(MenuItemTest, EachStateWritesTheCaptionInItsColour) {
     const struct {
         const char* name;
@@ -174,6 +203,18 @@ TEST_F(MenuItemTest, TheCaptionStandsRightOfTheGlyphAndTheShortCutAtTheRight) {
     EXPECT_EQ(shot.Ink(kText, captionEnd + 2, shortcutLeft - 2), 0)
         << "nothing between caption and short cut";
     EXPECT_GT(shot.Ink(kText, shortcutLeft, shortcutRight), 4);
+
+    // In a taller item the texts stand in the middle.
+    const TShot tall = Paint(item_, false, 200, 40);
+    int top = 40, bottom = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = shortcutLeft; x < shortcutRight; ++x)
+            if (Near(tall.At(x, y), kText)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top) << "the short cut shows";
+    EXPECT_LE(std::abs((top + bottom + 1) - 40), 6) << top << " to " << bottom;
 }
 
 // The first item drawn after a popup painted its border without knowing its menu tells it the menu.
@@ -210,6 +251,28 @@ TEST_F(MenuItemTest, ACheckedItemWithoutAnImageShowsTheCheckMarkInItsBox) {
     EXPECT_GT(inBox, 4);
     EXPECT_EQ(changedOutside, 0);
     EXPECT_EQ(unchecked.At(box.left + 8, box.top + 8), kMenu);
+
+    // The system's mark centred in the box and moved by (1, 1): its ink lies where the bitmap's does.
+    TBitmapHandle system(LoadBitmapW(nullptr, MAKEINTRESOURCEW(32760))); // OBM_CHECK
+    ASSERT_TRUE(system);
+    BITMAP info{};
+    GetObjectW(system.Get(), sizeof info, &info);
+    TMemoryDC source;
+    source.Select(system.Get());
+    RECT wanted{1000, 1000, -1, -1}, seen{1000, 1000, -1, -1};
+    auto grow = [](RECT& r, int x, int y) {
+        r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x),
+                 std::max<LONG>(r.bottom, y)};
+    };
+    const int x0 = box.left + (16 - info.bmWidth) / 2 + 1, y0 = box.top + (16 - info.bmHeight) / 2 + 1;
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x)
+            if (GetPixel(source.Get(), x, y) == RGB(0, 0, 0)) grow(wanted, x0 + x, y0 + y);
+    for (int y = 0; y < checked.Height(); ++y)
+        for (int x = 0; x < checked.Width(); ++x)
+            if (checked.At(x, y) == mark) grow(seen, x, y);
+    EXPECT_TRUE(EqualRect(&wanted, &seen))
+        << seen.left << "," << seen.top << " - " << seen.right << "," << seen.bottom;
 }
 
 TEST_F(MenuItemTest, AnItemsImageSitsInTheGlyphBoxOnACheckerWhenChecked) {

@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "skin_data/SkinDraw.h"
 #include "skin_forms/WinSkinMenu.h"
 
@@ -108,6 +110,22 @@ TEST_F(SkinnedFormTest, APlainWindowsMenuBecomesTheBar) {
     for (POINT p : {POINT{0, 0}, POINT{119, 19}, POINT{118, 10}})
         EXPECT_EQ(GetPixel(item.Canvas()->Handle(), p.x, p.y), GetPixel(frame.Canvas()->Handle(), p.x, p.y))
             << "the strip's frame at " << p.x << "," << p.y;
+
+    // Its menu opens with the first item that is no separator selected: Enter chooses Go.
+    static WNDPROC skinnedProc = nullptr;
+    static std::vector<WPARAM> commands;
+    commands.clear();
+    skinnedProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        plain.handle, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (msg == WM_COMMAND) commands.push_back(wParam);
+            return CallWindowProcW(skinnedProc, window, msg, wParam, lParam);
+        })));
+    InsertMenuW(sub, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    QueueMenuKeys({});
+    PostMessageW(plain.handle, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(skinner->TrackMenuButton(skinner->MenuBar->Buttons[0].get()));
+    EXPECT_TRUE(Pump(3000, [] { return std::count(commands.begin(), commands.end(), WPARAM{101}) == 1; }));
     DestroyWindow(plain.handle);
     DestroyMenu(bar);
 }
@@ -141,6 +159,26 @@ TEST_F(SkinnedFormTest, ArrowKeysMoveToTheNeighbouringMenus) {
         EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, c.chosen); }));
         EXPECT_FALSE(Has(Clicks, L"Open"));
         EXPECT_EQ(MenuTracking.FilterHook, nullptr);
+    }
+}
+
+// A hidden top-level item is passed over: its neighbours' menus follow each other.
+TEST_F(SkinnedFormTest, ArrowKeysPassOverAHiddenMenu) {
+    menu_->Items()->Items(1)->SetVisible(false); // Edit
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    const struct {
+        std::vector<UINT> keys;
+        const wchar_t* chosen;
+    } cases[] = {{{VK_RIGHT, VK_RETURN}, L"About"}, {{VK_LEFT, VK_LEFT, VK_RETURN}, L"Open"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Clicks.clear();
+        QueueMenuKeys(c.keys);
+        SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
+        EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, c.chosen); }));
+        EXPECT_FALSE(Has(Clicks, L"Copy"));
+        EXPECT_FALSE(Has(Clicks, L"Edit"));
     }
 }
 
@@ -211,6 +249,29 @@ TEST_F(SkinnedFormTest, TheMouseOverAnotherButtonOfTheBarOpensItsMenu) {
     EXPECT_FALSE(skinner->MenuTrackingOn);
 }
 
+// The mouse over the button whose menu is open leaves that menu open: keys still choose from it.
+TEST_F(SkinnedFormTest, TheMouseOverTheOpenMenusOwnButtonKeepsItOpen) {
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    const POINT file = ScreenPoint(Centre(skinner->MenuBar->Buttons[0]->Rect));
+    POINT before;
+    GetCursorPos(&before);
+    InMenu = [&](HWND popup) {
+        if (!popup) return;
+        SetCursorPos(file.x + 1, file.y);
+        PostMessageW(popup, WM_MOUSEMOVE, 0, 0);
+        for (UINT key : {VK_DOWN, VK_RETURN}) {
+            PostMessageW(form_->Handle(), WM_KEYDOWN, key, 1);
+            PostMessageW(form_->Handle(), WM_KEYUP, key, 0xC0000001);
+        }
+    };
+    QueueMenuKeys({});
+    SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
+    SetCursorPos(before.x, before.y);
+    EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, L"Close"); }));
+    EXPECT_EQ(std::count(Clicks.begin(), Clicks.end(), String(L"File")), 1) << "File's menu opened once";
+}
+
 TEST_F(SkinnedFormTest, AltAloneLetsTheKeyboardChooseFromTheBar) {
     ASSERT_NE(ShowSkinned(), nullptr);
     PostMessageW(form_->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
@@ -221,10 +282,15 @@ TEST_F(SkinnedFormTest, AltAloneLetsTheKeyboardChooseFromTheBar) {
 
 TEST_F(SkinnedFormTest, AnAcceleratorOfTheBarIsFound) {
     menu_->Items()->Items(2)->SetCaption(L"&Help");
+    menu_->Items()->Items(1)->SetCaption(L"R&&&D");
+    menu_->Items()->Items(0)->SetCaption(L"&File");
+    menu_->Items()->Items(0)->SetEnabled(false);
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
     EXPECT_EQ(skinner->MenuButtonByAccel(L'h'), skinner->MenuBar->Buttons[2].get());
-    EXPECT_EQ(skinner->MenuButtonByAccel(L'f'), nullptr) << "File has no accelerator";
+    EXPECT_EQ(skinner->MenuButtonByAccel(L'f'), nullptr) << "File is disabled";
+    EXPECT_EQ(skinner->MenuButtonByAccel(L'd'), skinner->MenuBar->Buttons[1].get());
+    EXPECT_EQ(skinner->MenuButtonByAccel(L'&'), nullptr) << "a doubled & is a plain &";
     // Taken by the bar: the system's menu loop is not entered.
     EXPECT_EQ(SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'h'), 1);
 
@@ -233,14 +299,15 @@ TEST_F(SkinnedFormTest, AnAcceleratorOfTheBarIsFound) {
     GetKeyboardState(keys);
     const BYTE saved[3] = {keys[VK_MENU], keys[VK_CONTROL], keys[VK_SHIFT]};
     const struct {
-        bool alt, ctrl;
+        bool alt, ctrl, shift;
         LRESULT result;
-    } cases[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}};
+    } cases[] = {
+        {true, false, false, 1}, {false, false, false, 0}, {true, true, false, 0}, {true, false, true, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "alt " << c.alt << ", ctrl " << c.ctrl);
+        SCOPED_TRACE(testing::Message() << "alt " << c.alt << ", ctrl " << c.ctrl << ", shift " << c.shift);
         keys[VK_MENU] = c.alt ? 0x80 : 0;
         keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
-        keys[VK_SHIFT] = 0;
+        keys[VK_SHIFT] = c.shift ? 0x80 : 0;
         SetKeyboardState(keys);
         MSG posted;
         while (PeekMessageW(&posted, form_->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {

@@ -3,6 +3,7 @@
 #include "form_fixture.h"
 
 #include "skin_data/SkinDraw.h"
+#include "skin_fixtures.h"
 #include "skin_forms/WinSkinMenu.h"
 
 namespace {
@@ -120,16 +121,47 @@ TEST_F(SkinnedFormTest, APopupIsSkinnedOnlyWhenTheComponentSkinsItsKind) {
         EXPECT_EQ(SkinManager->PopupMode, 0);
         EXPECT_NE(SendMessageW(popup.handle, SKM_ISSKINNED, 0, 0), 1);
     }
+
+    // A window that answers that it is skinned, or one whose component holds no skin, is left alone.
+    static const ATOM claims = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = [](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) CALLBACK -> LRESULT {
+            return msg == SKM_ISSKINNED ? 1 : DefWindowProcW(window, msg, wParam, lParam);
+        };
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"SkinTestPopupClaims";
+        return RegisterClassW(&wc);
+    }();
+    ASSERT_NE(claims, 0);
+    data_->SetSkinControls(all);
+    SkinManager->PopupMode = 0;
+    TSkinData unloaded(nullptr);
+    unloaded.SetSkinFormtype(sfMainform);
+    const struct {
+        const char* what;
+        const wchar_t* className;
+        bool unloaded;
+    } refused[] = {{"a window that says it is skinned", L"SkinTestPopupClaims", false},
+                   {"the last main component holds no skin", TTopWindow::PlainClass, true}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        if (c.unloaded) SkinManager->AddSkinData(&unloaded);
+        TTopWindow popup(c.className, L"", WS_POPUP, 0, 120, 80);
+        EXPECT_FALSE(SkinManager->SkinPopupMenu(popup.handle));
+        EXPECT_FALSE(SkinManager->IsPopupMenuSkinned(popup.handle));
+        SkinManager->RemoveSkinData(&unloaded);
+    }
 }
 
 // What reached the popup window's own procedure under the skinner.
 struct TOldProcSeen {
-    static inline int ncPaints = 0, prints = 0;
+    static inline int ncPaints = 0, prints = 0, printMode = 0;
     static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_NCPAINT) ++ncPaints;
         if (msg == WM_PRINT) {
             // As the system's items would, over all the DC lets it reach.
             ++prints;
+            printMode = GetBkMode(reinterpret_cast<HDC>(wParam));
             RECT all{0, 0, 1000, 1000};
             TBrushHandle red(CreateSolidBrush(RGB(255, 0, 0)));
             FillRect(reinterpret_cast<HDC>(wParam), &all, red.Get());
@@ -163,6 +195,15 @@ TEST_F(SkinnedFormTest, APopupSkinnerPaintsTheRingAndPrintsTheBackground) {
         const bool background = c.background;
         SkinManager->Active = c.active;
         if (!c.background && c.active) data_->MenuBackground.reset();
+        if (c.background) {
+            // Stripes either way, tiled: a stretched background shows.
+            TDataSkinObject& e = *data_->MenuBackground;
+            e.Bitmap.Assign(MakeBitmap(28, 28, [](int x, int y) {
+                                return static_cast<TColor>(RGB(40 + 25 * (x % 7), 40 + 25 * (y % 7), 90));
+                            }).get());
+            e.LeftWidth = e.TopHeight = e.RightWidth = e.BottomHeight = 0;
+            e.Tile = 1;
+        }
         HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
                                       L"SkinTestPopupSeen", L"", WS_POPUP, 400, 300, 120, 80, nullptr,
                                       nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -180,12 +221,15 @@ TEST_F(SkinnedFormTest, APopupSkinnerPaintsTheRingAndPrintsTheBackground) {
         TBitmap printed(120, 80, pf24bit);
         printed.Canvas()->Brush()->SetColor(static_cast<TColor>(0x00FF00));
         printed.Canvas()->FillRect(RECT{0, 0, 120, 80});
+        SetBkMode(printed.Canvas()->Handle(), OPAQUE);
         SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(printed.Canvas()->Handle()), PRF_CLIENT);
         EXPECT_EQ(TOldProcSeen::prints, 1) << "the items are the window's own to print";
+        EXPECT_EQ(TOldProcSeen::printMode, background ? TRANSPARENT : OPAQUE) << "the items over the skin";
+        EXPECT_EQ(GetBkMode(printed.Canvas()->Handle()), OPAQUE) << "the mode is given back";
         if (background) {
             TDataSkinObject& e = *data_->MenuBackground;
             const auto wanted =
-                BuildSkinBitmap(RECT{0, 0, 120, 80}, e.Bitmap, e.Margins(), 1, 1, e.Tile == 1, false);
+                BuildSkinBitmap(RECT{0, 0, 120, 80}, e.Bitmap, e.Margins(), 1, 1, true, false);
             HDC dc = GetWindowDC(window);
             for (POINT p : {POINT{60, 0}, POINT{60, 2}, POINT{0, 40}, POINT{2, 40}, POINT{119, 40},
                             POINT{117, 40}, POINT{60, 79}, POINT{60, 77}, POINT{119, 79}}) {
@@ -203,6 +247,7 @@ TEST_F(SkinnedFormTest, APopupSkinnerPaintsTheRingAndPrintsTheBackground) {
         DestroyWindow(window);
         if (c.active) {
             EXPECT_FALSE(popup.Attached()) << "a window that goes takes its procedure back";
+            EXPECT_TRUE(popup.Background.Empty()) << "and leaves no background for its items";
         }
         PendingPopupMenu = nullptr;
         SkinManager->Active = true;

@@ -5,6 +5,7 @@
 #include <framework/comctrls.h>
 
 #include "skin_data/SkinDraw.h"
+#include "skin_fixtures.h"
 
 namespace {
 
@@ -116,14 +117,49 @@ TEST_F(ToolButtonTest, EachStateDrawsItsFrameAndTextColour) {
 
 TEST_F(ToolButtonTest, WithoutItsUseFlagTheTextKeepsItsColour) {
     ASSERT_NE(skinner_, nullptr);
-    data_->Buttons->HasMouseOverColour2 = false;
-    auto target = Picture(0);
-    bar_->Canvas()->SetHandle(target->Canvas()->Handle());
-    bar_->Canvas()->Font()->SetColor(clWindowText);
-    bool defaultDraw = true;
-    skinner_->DrawToolButton(bar_, button_, TCustomDrawState{cdsHot}, defaultDraw);
-    EXPECT_EQ(bar_->Canvas()->Font()->Color(), clWindowText);
-    bar_->Canvas()->SetHandle(nullptr);
+    TDataSkinButton& b = *data_->Buttons;
+    const struct {
+        const char* name;
+        TCustomDrawState state;
+        bool TDataSkinButton::*flag;
+    } cases[] = {{"pressed", {cdsSelected}, &TDataSkinButton::HasPressedColour2},
+                 {"hot", {cdsHot}, &TDataSkinButton::HasMouseOverColour2},
+                 {"default", {cdsDefault}, &TDataSkinButton::HasNormalColour2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.HasNormalColour2 = b.HasMouseOverColour2 = b.HasPressedColour2 = true;
+        b.*c.flag = false;
+        auto target = Picture(0);
+        bar_->Canvas()->SetHandle(target->Canvas()->Handle());
+        bar_->Canvas()->Font()->SetColor(clWindowText);
+        bool defaultDraw = true;
+        skinner_->DrawToolButton(bar_, button_, c.state, defaultDraw);
+        EXPECT_EQ(bar_->Canvas()->Font()->Color(), clWindowText);
+        bar_->Canvas()->SetHandle(nullptr);
+    }
+}
+
+// Where a see-through element's frame is magenta the bar's own background stays.
+TEST_F(ToolButtonTest, ASeeThroughElementLetsTheBarShowThrough) {
+    ASSERT_NE(skinner_, nullptr);
+    TDataSkinButton& b = *data_->Buttons;
+    b.Bitmap.Assign(MakeBitmap(5 * 30, 20, [](int x, int) {
+                        return x % 30 > 8 && x % 30 < 22 ? Magenta : static_cast<TColor>(0x404040);
+                    }).get());
+    b.FrameCount = 5;
+    b.LeftWidth = b.RightWidth = b.TopHeight = b.BottomHeight = 3;
+    const POINT mid = Probes()[0];
+    for (int trans : {1, 0}) {
+        SCOPED_TRACE(trans);
+        b.Trans = trans;
+        auto target = Picture(0);
+        bar_->Canvas()->SetHandle(target->Canvas()->Handle());
+        bool defaultDraw = true;
+        skinner_->DrawToolButton(bar_, button_, TCustomDrawState{cdsHot}, defaultDraw);
+        bar_->Canvas()->SetHandle(nullptr);
+        EXPECT_EQ(GetPixel(target->Canvas()->Handle(), mid.x, mid.y),
+                  trans ? kUntouched : static_cast<COLORREF>(Magenta));
+    }
 }
 
 TEST_F(ToolButtonTest, TheBarsCustomDrawPaintsTheHotButtonFromTheSkin) {
