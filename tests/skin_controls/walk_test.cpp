@@ -531,6 +531,38 @@ TEST_F(WalkByNameTest, EachSkin3rdKind) {
     }
 }
 
+// Whether a control counts as skinned already: by its skinner's control, or by the window of a
+// skinner attached to a bare window; a windowed control that has no window yet counts as one of
+// the print previews (whose windows the walk must not make) by its name.
+TEST_F(WalkByNameTest, WhatCountsAsSkinnedAlready) {
+    auto* edit = dynamic_cast<TWinControl*>(form->FindComponent(L"Edit1"));
+    auto* button = dynamic_cast<TWinControl*>(form->FindComponent(L"Button1"));
+    ASSERT_TRUE(edit && button);
+    (new TSkinEdit(nullptr))
+        ->AttachWindow(edit->Handle(), skin.get(), skinForm->ControlCanvas(), skinForm.get());
+    auto* label = dynamic_cast<TControl*>(form->FindComponent(L"Label1"));
+    label->SetName(L"LabelPreview");
+    auto unmade = [&](const wchar_t* name) {
+        auto* control = new TPanel(form.get());
+        control->SetName(name);
+        return control;
+    };
+    const struct {
+        const char* what;
+        TComponent* component;
+        bool skinned;
+    } cases[] = {
+        {"the bare window's control", edit, true},
+        {"another window", button, false},
+        {"no window, a preview by name", unmade(L"PrintPreviewPane"), true},
+        {"no window, the print preview's name", unmade(L"TppPrintPreview"), true},
+        {"no window, any other name", unmade(L"Pane2"), false},
+        {"no window and not windowed", label, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(skinForm->IsSkinned(c.component), c.skinned) << c.what;
+    EXPECT_FALSE(dynamic_cast<TWinControl*>(cases[2].component)->HandleAllocated());
+}
+
 // A skinner chosen by OnSkinControl for a panel: the panel's own controls are walked too.
 TEST_F(WalkByNameTest, APanelSkinnedByTheEventIsWalkedInto) {
     auto* panel = Place(new TPanel(form.get()), nullptr, 10);

@@ -547,6 +547,67 @@ TEST_F(SolidSkinTest, SkinningFitsTheWindowToTheSkinsBorders) {
     }
 }
 
+// A maximized window keeps the size the system gave it, whether it was maximized before or after
+// it was skinned and through a skin change: only its client area moves inside the skin's borders,
+// its shape is made for the new size and its caption style stays off.
+TEST_F(SolidSkinTest, AMaximizedWindowKeepsItsSizeInsideTheSkinsBorders) {
+    auto style = [](HWND w) { return static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)); };
+    auto check = [&](HWND window, const TWinSkinForm& skinner) {
+        EXPECT_EQ(skinner.ShowState, ssMaximized);
+        const RECT w = WindowRectOf(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+        EXPECT_EQ(client.left - w.left, LeftWidth);
+        EXPECT_EQ(client.top - w.top, CaptionHeight + skinner.MenuBarHeight);
+        EXPECT_EQ(w.right - client.right, RightWidth);
+        EXPECT_EQ(w.bottom - client.bottom, BottomHeight);
+        MINMAXINFO info{};
+        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(style(window) & WS_CAPTION, 0u);
+        // The bottom border's transparent last row, left out at the maximized size.
+        TRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+        ASSERT_NE(GetWindowRgn(window, region.Get()), ERROR);
+        const int width = w.right - w.left, height = w.bottom - w.top;
+        EXPECT_TRUE(PtInRegion(region.Get(), width / 2, height - 2));
+        EXPECT_FALSE(PtInRegion(region.Get(), width / 2, height - 1));
+    };
+    {
+        SCOPED_TRACE("maximized before it was skinned");
+        TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+        ASSERT_NE(plain.handle, nullptr);
+        ShowWindow(plain.handle, SW_SHOWMAXIMIZED);
+        SetForegroundWindow(plain.handle);
+        const RECT before = WindowRectOf(plain.handle);
+        TWinSkinForm* skinner = nullptr;
+        ASSERT_TRUE(Pump(5000, [&] {
+            skinner = SkinManager->FindSkinForm(plain.handle);
+            return skinner && skinner->State == fsSkinned;
+        }));
+        const RECT after = WindowRectOf(plain.handle);
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        check(plain.handle, *skinner);
+    }
+    {
+        SCOPED_TRACE("maximized after it was skinned");
+        TWinSkinForm* skinner = ShowWithIcon();
+        ASSERT_NE(skinner, nullptr);
+        ShowWindow(form_->Handle(), SW_MAXIMIZE);
+        ASSERT_TRUE(Pump(5000, [&] { return skinner->ShowState == ssMaximized; }));
+        const RECT before = WindowRectOf(form_->Handle());
+        check(form_->Handle(), *skinner);
+        SCOPED_TRACE("and a skin change");
+        SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+        const RECT after = WindowRectOf(form_->Handle());
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        check(form_->Handle(), *skinner);
+        ShowWindow(form_->Handle(), SW_RESTORE);
+        Pump(5000, [&] { return skinner->ShowState == ssNormal; });
+    }
+}
+
 // How the window's style decides its frame: a popup without a caption keeps no skinned frame;
 // a modal dialog frame, the dialog class and the dialog's extended style hide the icon button and
 // move the title 16 pixels left; only a sizable frame may be dragged as large as a maximized one.
@@ -871,12 +932,13 @@ TEST_F(SolidSkinTest, CaptionButtonActionsAndDoubleClicks) {
     const struct {
         int action;
         WPARAM command; // 0: the system menu opens
+        decltype(skinner->ShowState) from = ssNormal;
     } cases[] = {{1, SC_MAXIMIZE}, {22, SC_MAXIMIZE}, {2, SC_MINIMIZE}, {23, SC_MINIMIZE},
-                 {3, 0},           {11, 0},           {12, 0}};
+                 {3, 0},           {11, 0},           {12, 0},          {1, SC_RESTORE, ssMaximized}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.action);
+        SCOPED_TRACE(testing::Message() << c.action << " from show state " << int(c.from));
         entry.Action = c.action;
-        skinner->ShowState = ssNormal;
+        skinner->ShowState = c.from;
         skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
         MakeActive();
         if (c.command == 0) QueueMenuKeys({VK_ESCAPE});
@@ -898,14 +960,17 @@ TEST_F(SolidSkinTest, CaptionButtonActionsAndDoubleClicks) {
     // maximized window with or without one.
     const auto flags = skinner->BoxFlags;
     const struct {
-        bool maxBox, maximized;
+        bool maxBox;
+        decltype(skinner->ShowState) state;
         WPARAM command; // 0: nothing
-    } clicks[] = {
-        {true, false, SC_MAXIMIZE}, {true, true, SC_RESTORE}, {false, false, 0}, {false, true, SC_RESTORE}};
+    } clicks[] = {{true, ssNormal, SC_MAXIMIZE},
+                  {true, ssMaximized, SC_RESTORE},
+                  {false, ssNormal, 0},
+                  {false, ssMaximized, SC_RESTORE}};
     for (const auto& c : clicks) {
-        SCOPED_TRACE(testing::Message() << "maximize box " << c.maxBox << ", maximized " << c.maximized);
+        SCOPED_TRACE(testing::Message() << "maximize box " << c.maxBox << ", show state " << int(c.state));
         skinner->BoxFlags = static_cast<std::uint8_t>(c.maxBox ? flags : flags & ~bfMaximize);
-        skinner->ShowState = c.maximized ? ssMaximized : ssNormal;
+        skinner->ShowState = c.state;
         SendNC(WM_NCLBUTTONDBLCLK, POINT{skinner->WindowWidth / 2, CaptionHeight / 2});
         if (c.command) {
             ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
@@ -916,6 +981,13 @@ TEST_F(SolidSkinTest, CaptionButtonActionsAndDoubleClicks) {
         drain();
     }
     skinner->BoxFlags = flags;
+    // A minimized window's frame is the system's: only a caller toggles it, back to normal.
+    skinner->ShowState = ssMinimized;
+    skinner->ToggleMinimize();
+    ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
+    EXPECT_EQ(got.wParam, static_cast<WPARAM>(SC_RESTORE));
+    EXPECT_EQ(skinner->ShowState, ssNormal);
+    drain();
     skinner->ShowState = ssNormal;
 }
 
