@@ -247,6 +247,18 @@ TEST_F(SolidSkinTest, CloseButtonNeedsASystemMenuAndTheIconNoDialogFrame) {
              f.SetBorderIcons(TBorderIcons{biSystemMenu, biMaximize});
          },
          true, true, true, false},
+        // The window keeps the system menu it was given before its style lost WS_SYSMENU.
+        {"a system menu without its style",
+         [](TForm& f) {
+             f.SetBorderIcons(TBorderIcons{});
+             f.HandleNeeded();
+             const HWND h = f.Handle();
+             const LONG style = GetWindowLongW(h, GWL_STYLE);
+             SetWindowLongW(h, GWL_STYLE, style | WS_SYSMENU);
+             GetSystemMenu(h, FALSE);
+             SetWindowLongW(h, GWL_STYLE, style);
+         },
+         true, true, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +298,49 @@ TEST_F(SolidSkinTest, CloseButtonNeedsASystemMenuAndTheIconNoDialogFrame) {
         found = skinner->SysButtonAt(POINT{8, 8});
         EXPECT_EQ(found && found->Entry()->Action == 3, c.icon);
     }
+}
+
+// The system-menu button shows the window's icon: a button of action 3 or 11 without a strip of its
+// own is laid out at the icon's size, and one with a strip takes the whole strip as one frame.
+TEST_F(SolidSkinTest, TheIconButtonShowsTheWindowsIcon) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    TWinSysButton* icon = Button(*skinner, 3);
+    ASSERT_NE(icon, nullptr);
+    const int entryIndex = icon->EntryIndex;
+    const struct {
+        int action;
+        int stripWidth, frames; // 0: no strip
+        int width;
+    } cases[] = {{3, 0, 1, skinner->SmallIconSize}, {11, 0, 1, skinner->SmallIconSize}, {3, 64, 4, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action << ", strip " << c.stripWidth);
+        TDataSkinSysButton& entry = *data_->SysButtons[static_cast<std::size_t>(entryIndex)];
+        entry.Action = c.action;
+        entry.FrameCount = c.frames;
+        if (c.stripWidth)
+            entry.Bitmap.Assign(
+                MakeBitmap(c.stripWidth, 16, [](int, int) { return TColor(0x000000); }).get());
+        else
+            entry.Bitmap.FreeImage();
+        skinner->BuildSysButtons();
+        const TWindowPicture picture = Painted(true);
+        TWinSysButton* found = skinner->SysButtonAt(POINT{8, 8});
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Rect.right - found->Rect.left, c.width);
+        int iconPixels = 0;
+        for (int y = 3; y < 3 + skinner->SmallIconSize; ++y)
+            for (int x = 6; x < 6 + skinner->SmallIconSize; ++x) iconPixels += picture.At(x, y) != TopOn;
+        EXPECT_GT(iconPixels, 0);
+    }
+    // A window of a class without icons that was given only a large one shows that.
+    TTopWindow plain(TTopWindow::PlainClass, L"Large icon", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    const HICON large = LoadIconW(nullptr, IDI_APPLICATION);
+    SendMessageW(plain.handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+    TWinSkinForm* plainSkinner = SkinPlain(plain.handle);
+    ASSERT_NE(plainSkinner, nullptr);
+    EXPECT_EQ(plainSkinner->WindowIcon, large);
 }
 
 // What a click on each caption button posts to the window.
@@ -617,6 +672,7 @@ TEST_F(SolidSkinTest, TheWindowsStyleChoosesItsFrame) {
         const wchar_t* className;
         DWORD style, exStyle;
         bool framed, icon, sizable;
+        DWORD later = 0; // style bits added after the window was made
     } cases[] = {
         {"overlapped", TTopWindow::PlainClass, WS_OVERLAPPEDWINDOW, 0, true, true, true},
         {"fixed", TTopWindow::PlainClass, WS_CAPTION | WS_SYSMENU, 0, true, true, false},
@@ -627,11 +683,17 @@ TEST_F(SolidSkinTest, TheWindowsStyleChoosesItsFrame) {
         {"dialog's extended style", TTopWindow::PlainClass, WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
          true, false, false},
         {"dialog class", L"#32770", WS_CAPTION | WS_SYSMENU, 0, true, false, false},
+        // Made with it, the system gives the window the dialog's extended style too.
+        {"modal frame given later", TTopWindow::PlainClass, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true,
+         false, false, DS_MODALFRAME},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTopWindow window(c.className, L"Styled", c.style, c.exStyle, 300, 200);
         ASSERT_NE(window.handle, nullptr);
+        if (c.later)
+            SetWindowLongW(window.handle, GWL_STYLE,
+                           static_cast<LONG>(GetWindowLongW(window.handle, GWL_STYLE) | c.later));
         SendMessageW(window.handle, WM_SETICON, ICON_SMALL,
                      reinterpret_cast<LPARAM>(LoadIconW(nullptr, IDI_APPLICATION)));
         TWinSkinForm* skinner = SkinPlain(window.handle);
