@@ -491,6 +491,12 @@ TEST_F(SolidSkinTest, ABottomBorderAloneShapesTheRegion) {
         EXPECT_EQ(PtInRegion(region.Get(), c.at.x, c.at.y) != FALSE, c.inside) << c.at.x << ", " << c.at.y;
 }
 
+RECT WindowRectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
 // Hit tests at the edges and corners of the frame, and at the skin's border widths.
 TEST_F(SolidSkinTest, HitTestsAtTheFrameAndTheSkinsBorderWidths) {
     TWinSkinForm* skinner = ShowWithIcon();
@@ -512,6 +518,7 @@ TEST_F(SolidSkinTest, HitTestsAtTheFrameAndTheSkinsBorderWidths) {
         {{w / 2, 0}, HTTOP},
         {{w / 2, CaptionHeight / 2}, HTCAPTION},
         {{w / 2, menuTop - 1}, HTCAPTION},
+        {{w / 2, menuTop}, HTCAPTION},
         {{w / 2, menuTop + 1}, HTMENU},
         {{w / 2, clientTop - 1}, HTMENU},
         {{w / 2, clientTop}, HTCLIENT},
@@ -523,12 +530,19 @@ TEST_F(SolidSkinTest, HitTestsAtTheFrameAndTheSkinsBorderWidths) {
     for (POINT outside :
          {POINT{LeftWidth - 1, h / 2}, POINT{w - RightWidth, h / 2}, POINT{w / 2, h - BottomHeight}})
         EXPECT_NE(HitTest(outside), HTCLIENT) << outside.x << ", " << outside.y;
-}
 
-RECT WindowRectOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
+    // Without sizing borders the system answers nothing above the client area: the caption
+    // begins below the top three rows.
+    TTopWindow fixed(TTopWindow::PlainClass, L"Fixed", WS_CAPTION | WS_SYSMENU, 0, 300, 200);
+    ASSERT_NE(fixed.handle, nullptr);
+    ASSERT_NE(SkinPlain(fixed.handle), nullptr);
+    const RECT r = WindowRectOf(fixed.handle);
+    auto hit = [&](int y) {
+        return SendMessageW(fixed.handle, WM_NCHITTEST, 0, MAKELPARAM(r.left + 150, r.top + y));
+    };
+    EXPECT_EQ(hit(3), HTNOWHERE);
+    EXPECT_EQ(hit(4), HTCAPTION);
+    EXPECT_EQ(hit(CaptionHeight - 1), HTCAPTION);
 }
 
 // Skinning resizes the window around the skin's borders: a form keeps its client width and
@@ -795,6 +809,22 @@ TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
             EXPECT_EQ(row, rowAtZero + c.shiftVert / 2);
     }
     skinner->RightToLeft = false;
+    // The letters begin TXTBackleft into the title's background.
+    data_->Title->TextAlignment = 0;
+    data_->Title->TopHeight = 0;
+    auto firstRedColumn = [&] {
+        const TWindowPicture picture = Painted(true);
+        for (int x = LeftWidth; x < w; ++x)
+            for (int y = 0; y < CaptionHeight; ++y)
+                if (Red(picture.At(x, y)) > Blue(picture.At(x, y)) + 40) return x;
+        return -1;
+    };
+    const int atThree = firstRedColumn();
+    data_->Title->TXTBackleft = 13;
+    const int atThirteen = firstRedColumn();
+    data_->Title->TXTBackleft = 3;
+    ASSERT_GE(atThree, 0);
+    EXPECT_EQ(atThirteen - atThree, 10);
 }
 
 // A popup window's long title ends 5 pixels before the rightmost right-aligned caption button;
@@ -846,6 +876,40 @@ TEST_F(SolidSkinTest, PressedAndHotButtonsAndWhereTheMouseComesUp) {
     skinner->HoverTimer(nullptr);
     EXPECT_EQ(skinner->HotObject, nullptr);
     EXPECT_EQ(user->State, nsNormal);
+
+    // The timer runs from the skinning on, before any activation reaches the skinned frame.
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    TWinSkinForm* plainSkinner = SkinPlain(plain.handle);
+    ASSERT_NE(plainSkinner, nullptr);
+    TWinSysButton* plainClose = Button(*plainSkinner, 0);
+    ASSERT_NE(plainClose, nullptr);
+    const RECT r = WindowRectOf(plain.handle);
+    const POINT at = Centre(plainClose->Rect);
+    SendMessageW(plain.handle, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(r.left + at.x, r.top + at.y));
+    ASSERT_EQ(plainSkinner->HotObject, plainClose);
+    SetCursorPos(r.left + 150, r.top + 120);
+    EXPECT_TRUE(Pump(5000, [&] { return plainSkinner->HotObject == nullptr; }));
+}
+
+// A window skinned while minimized keeps the caption style the system paints it with, and comes
+// back at the size it had.
+TEST_F(SolidSkinTest, AWindowSkinnedWhileMinimized) {
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    ShowWindow(plain.handle, SW_SHOWMINIMIZED);
+    TWinSkinForm* skinner = nullptr;
+    ASSERT_TRUE(Pump(5000, [&] {
+        skinner = SkinManager->FindSkinForm(plain.handle);
+        return skinner && skinner->State == fsSkinned;
+    }));
+    EXPECT_EQ(skinner->ShowState, ssMinimized);
+    EXPECT_EQ(GetWindowLongW(plain.handle, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    ShowWindow(plain.handle, SW_RESTORE);
+    ASSERT_TRUE(Pump(5000, [&] { return !IsIconic(plain.handle) && skinner->ShowState == ssNormal; }));
+    const RECT r = WindowRectOf(plain.handle);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
 }
 
 // A strip with fewer than four frames shows its first frame on an inactive window too.
