@@ -204,6 +204,8 @@ TEST_F(SolidSkinTest, ActiveAndInactiveFramesOfEveryPart) {
             TColor on, off;
         } cases[] = {
             {"left border", {LeftWidth / 2, h / 2}, LeftOn, LeftOff},
+            {"left border beside the bottom one", {LeftWidth - 1, h - 2}, LeftOn, LeftOff},
+            {"right border beside the bottom one", {w - RightWidth, h - 2}, RightOn, RightOff},
             {"right border", {w - RightWidth / 2 - 1, h / 2}, RightOn, RightOff},
             {"bottom border", {w / 2, h - BottomHeight / 2 - 1}, BottomOn, BottomOff},
             {"caption", {(text.right + w - 110) / 2, 1}, TopOn, TopOff},
@@ -820,6 +822,18 @@ TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
         return -1;
     };
     const int atThree = firstRedColumn();
+    {
+        // Two blanks go before the window's text.
+        HDC dc = GetWindowDC(form_->Handle());
+        HGDIOBJ old = SelectObject(dc, skinner->CaptionFont->Handle());
+        SIZE blanks{};
+        GetTextExtentPoint32W(dc, L"  ", 2, &blanks);
+        SelectObject(dc, old);
+        ReleaseDC(form_->Handle(), dc);
+        const int textLeft = LeftWidth + TextShift + 3 + blanks.cx;
+        EXPECT_GE(atThree, textLeft);
+        EXPECT_LE(atThree, textLeft + 2);
+    }
     data_->Title->TXTBackleft = 13;
     const int atThirteen = firstRedColumn();
     data_->Title->TXTBackleft = 3;
@@ -876,6 +890,19 @@ TEST_F(SolidSkinTest, PressedAndHotButtonsAndWhereTheMouseComesUp) {
     skinner->HoverTimer(nullptr);
     EXPECT_EQ(skinner->HotObject, nullptr);
     EXPECT_EQ(user->State, nsNormal);
+
+    // Not while a menu-bar popup is open.
+    SendNC(WM_NCMOUSEMOVE, onUser);
+    ASSERT_EQ(skinner->HotObject, user);
+    skinner->MenuTrackingOn = true;
+    skinner->HoverTimer(nullptr);
+    skinner->MenuTrackingOn = false;
+    EXPECT_EQ(skinner->HotObject, user) << "kept while a menu is tracked";
+    // A whole repaint draws every button plain: the mouse over it makes it hot again.
+    RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(shown(onUser), 0xFFFFFFu) << "plain after a repaint";
+    SendNC(WM_NCMOUSEMOVE, onUser);
+    EXPECT_EQ(shown(onUser), 0xC0C0C1u) << "hot again";
 
     // The timer runs from the skinning on, before any activation reaches the skinned frame.
     TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
@@ -1037,6 +1064,15 @@ TEST_F(SolidSkinTest, VisibilityValuesOfACaptionButton) {
         skinner->BoxFlags = static_cast<std::uint8_t>(flags & ~box);
         EXPECT_FALSE(skinner->IsSysButtonVisible(index)) << action;
     }
+    // The system-menu actions are hidden on a dialog frame.
+    for (int action : {3, 11, 12}) {
+        entry.Action = action;
+        skinner->BorderKind = bkSizable;
+        EXPECT_TRUE(skinner->IsSysButtonVisible(index)) << action;
+        skinner->BorderKind = bkDialog;
+        EXPECT_FALSE(skinner->IsSysButtonVisible(index)) << action;
+    }
+    skinner->BorderKind = bkSizable;
     entry.Action = 50;
     skinner->BoxFlags = flags;
 }
@@ -1138,11 +1174,36 @@ TEST_F(SolidSkinTest, TheIconsSecondClickAndSystemCommandsAsCommands) {
     EXPECT_TRUE(TakePosted(WM_CLOSE, got)) << "the icon's second click";
     skinner->HotObject = nullptr;
 
-    SendMessageW(form_->Handle(), WM_COMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
-    EXPECT_EQ(got.wParam, static_cast<WPARAM>(SC_MINIMIZE));
+    for (WPARAM id :
+         {SC_SIZE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_NEXTWINDOW, SC_PREVWINDOW, SC_CLOSE, SC_RESTORE}) {
+        SendMessageW(form_->Handle(), WM_COMMAND, id, 0);
+        ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got)) << std::hex << id;
+        EXPECT_EQ(got.wParam, id);
+    }
     SendMessageW(form_->Handle(), WM_COMMAND, 1234, 0);
     EXPECT_FALSE(TakePosted(WM_SYSCOMMAND, got));
+
+    // The system menu offers what the show state allows.
+    const struct {
+        decltype(skinner->ShowState) state;
+        bool restore, maximize, minimize;
+    } states[] = {
+        {ssNormal, false, true, true}, {ssMaximized, true, false, true}, {ssMinimized, true, true, false}};
+    for (const auto& c : states) {
+        SCOPED_TRACE(int(c.state));
+        skinner->ShowState = c.state;
+        skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
+        QueueMenuKeys({VK_ESCAPE});
+        skinner->ShowSystemMenu(10, 10);
+        std::wstring enabled;
+        TMenuItem* items = skinner->SystemPopupMenu->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Tag() <= 2 && items->Items(i)->Enabled())
+                enabled += items->Items(i)->Caption();
+        EXPECT_EQ(enabled, std::wstring(c.restore ? L" Restore " : L"") + (c.maximize ? L" Maximize " : L"") +
+                               (c.minimize ? L" Minimize " : L""));
+    }
+    skinner->ShowState = ssNormal;
 }
 
 // A window that is no framework form: its client area and static controls take the skin's face
