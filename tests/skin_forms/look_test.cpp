@@ -345,6 +345,79 @@ TEST_F(SolidSkinTest, TheIconButtonShowsTheWindowsIcon) {
     EXPECT_EQ(plainSkinner->WindowIcon, large);
 }
 
+bool IsMenuItemEnabled(HMENU menu, UINT id) {
+    return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+// Owner-drawn items of a window's menu: a plain window's are measured from their text in the menu
+// font, an item from a menu handle reads its text and state; a form leaves the system's own ids
+// to the system.
+TEST_F(SolidSkinTest, MenuItemsOfAWindowsOwnMenu) {
+    const HMENU bar = CreateMenu();
+    const HMENU popup = CreatePopupMenu();
+    AppendMenuW(popup, MF_STRING, 1, L"Open");
+    AppendMenuW(popup, MF_STRING | MF_GRAYED, 2, L"Grey");
+    AppendMenuW(popup, MF_STRING | MF_DISABLED, 3, L"Off");
+    AppendMenuW(popup, MF_STRING | MF_CHECKED, 4, L"Ticked");
+    AppendMenuW(popup, MF_SEPARATOR, 5, nullptr);
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"File");
+    const struct {
+        UINT id;
+        const wchar_t* caption;
+        bool enabled, checked;
+    } items[] = {{1, L"Open", true, false},
+                 {2, L"Grey", false, false},
+                 {3, L"Off", false, false},
+                 {4, L"Ticked", true, true},
+                 {5, L"-", IsMenuItemEnabled(popup, 5), false}}; // a separator's state is the system's
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.id);
+        const std::unique_ptr<TMenuItem> item = MenuItemFromHandle(popup, c.id);
+        EXPECT_EQ(item->Caption(), c.caption);
+        EXPECT_EQ(item->Enabled(), c.enabled);
+        EXPECT_EQ(item->Checked(), c.checked);
+    }
+
+    TTopWindow plain(TTopWindow::PlainClass, L"Menu", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    SetMenu(plain.handle, bar);
+    TWinSkinForm* skinner = SkinPlain(plain.handle);
+    ASSERT_NE(skinner, nullptr);
+    skinner->TrackedPopup = popup;
+    int textWidth = 0;
+    {
+        TFont font;
+        AssignMenuFont(font);
+        HDC dc = GetWindowDC(plain.handle);
+        HGDIOBJ old = SelectObject(dc, font.Handle());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, L"Open", 4, &size);
+        SelectObject(dc, old);
+        ReleaseDC(plain.handle, dc);
+        textWidth = size.cx;
+    }
+    auto measure = [](HWND window, UINT id) {
+        MEASUREITEMSTRUCT m{};
+        m.CtlType = ODT_MENU;
+        m.itemID = id;
+        m.itemWidth = 77;
+        m.itemHeight = 10;
+        SendMessageW(window, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m));
+        return m;
+    };
+    const int margin = data_->MenuItem ? data_->MenuItem->LeftWidth : 0;
+    MEASUREITEMSTRUCT m = measure(plain.handle, 1);
+    EXPECT_EQ(static_cast<int>(m.itemWidth), textWidth + 26 + margin);
+    EXPECT_EQ(m.itemHeight, 14u);
+    m = measure(plain.handle, 5);
+    EXPECT_EQ(m.itemHeight, 8u) << "no text";
+
+    // The form's menu knows neither id: the system's range goes to the system.
+    ASSERT_NE(ShowWithIcon(), nullptr);
+    EXPECT_EQ(measure(form_->Handle(), 4000).itemWidth, 77u);
+    EXPECT_NE(measure(form_->Handle(), 5000).itemWidth, 77u);
+}
+
 // What a click on each caption button posts to the window.
 TEST_F(SolidSkinTest, CaptionButtonActions) {
     RecordNCPresses();
@@ -781,6 +854,7 @@ TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
         int alignment, shiftVert;
         bool rightToLeft;
         std::function<int(int)> left; // of the title's background, from its width
+        bool dialogFrame = false;
     } cases[] = {
         {"shifted", 0, 0, false, [](int) { return LeftWidth + TextShift; }},
         {"centred", 1, 0, false, [&](int tw) { return LeftWidth + (room - tw) / 2; }},
@@ -788,13 +862,17 @@ TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
         {"unknown", 7, 0, false, [](int) { return LeftWidth; }},
         {"right to left", 0, 0, true, [&](int tw) { return LeftWidth + room - TextRightClip - tw; }},
         {"shifted down", 0, 8, false, [](int) { return LeftWidth + TextShift; }},
+        {"shifted on a dialog frame", 0, 0, false, [](int) { return LeftWidth + TextShift - 16; }, true},
+        {"centred on a dialog frame", 1, 0, false, [&](int tw) { return LeftWidth + (room - tw) / 2; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         data_->Title->TextAlignment = c.alignment;
         data_->Title->TopHeight = c.shiftVert;
         skinner->RightToLeft = c.rightToLeft;
+        skinner->BorderKind = c.dialogFrame ? bkDialog : bkSizable;
         const TWindowPicture picture = Painted(true);
+        skinner->BorderKind = bkSizable;
         const RECT text = skinner->CaptionTextRect;
         width = text.right - text.left;
         ASSERT_GT(width, 10);
@@ -955,6 +1033,9 @@ TEST_F(SolidSkinTest, AButtonWithoutAnInactiveFrameKeepsItsFirst) {
     left.FrameCount = 1;
     const TWindowPicture picture = Painted(false);
     EXPECT_EQ(picture.At(Centre(inert->Rect).x, Centre(inert->Rect).y), 0x00FFFFu);
+    // A state past the strip's frames draws its last one.
+    skinner->DrawSysButton(*inert, nsHot);
+    EXPECT_EQ(TWindowPicture(form_->Handle()).At(Centre(inert->Rect).x, Centre(inert->Rect).y), 0x008080u);
     EXPECT_EQ(picture.At(LeftWidth / 2, skinner->WindowHeight / 2), 0x0A0B0Cu);
 }
 
@@ -1182,6 +1263,27 @@ TEST_F(SolidSkinTest, TheIconsSecondClickAndSystemCommandsAsCommands) {
     }
     SendMessageW(form_->Handle(), WM_COMMAND, 1234, 0);
     EXPECT_FALSE(TakePosted(WM_SYSCOMMAND, got));
+
+    // What each item of the skin's system menu asks for.
+    const struct {
+        int tag;
+        UINT msg;
+        WPARAM command;
+    } items[] = {{0, WM_SYSCOMMAND, SC_RESTORE},
+                 {1, WM_SYSCOMMAND, SC_MAXIMIZE},
+                 {2, WM_SYSCOMMAND, SC_MINIMIZE},
+                 {3, WM_CLOSE, 0}};
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.tag);
+        skinner->ShowState = ssNormal;
+        TMenuItem item(nullptr);
+        item.SetTag(c.tag);
+        skinner->SystemMenuClick(&item);
+        ASSERT_TRUE(TakePosted(c.msg, got));
+        EXPECT_EQ(got.wParam, c.command);
+        while (TakePosted(WM_SYSCOMMAND, got) || TakePosted(WM_CLOSE, got)) {
+        }
+    }
 
     // The system menu offers what the show state allows.
     const struct {
