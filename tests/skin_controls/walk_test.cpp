@@ -250,13 +250,12 @@ TEST_F(WalkTest, NativeChildWindowsByClassAndStyle) {
         const wchar_t* cls;
         DWORD style;
         const char* skinner;
-    } children[] = {{L"BUTTON", BS_PUSHBUTTON, "TSkinButton"},
-                    {L"BUTTON", BS_GROUPBOX, ""},
-                    {L"BUTTON", BS_AUTORADIOBUTTON, "TSkinRadioButton"},
-                    {L"BUTTON", BS_AUTOCHECKBOX, "TSkinCheckBox"},
-                    {L"BUTTON", BS_OWNERDRAW, "TSkinCheckBox"},
-                    {L"COMBOBOX", CBS_SIMPLE, ""},
-                    {L"STATIC", 0, ""}};
+    } children[] = {
+        {L"BUTTON", BS_PUSHBUTTON, "TSkinButton"},           {L"BUTTON", BS_GROUPBOX, ""},
+        {L"BUTTON", BS_AUTORADIOBUTTON, "TSkinRadioButton"}, {L"BUTTON", BS_AUTOCHECKBOX, "TSkinCheckBox"},
+        {L"BUTTON", BS_OWNERDRAW, "TSkinCheckBox"},          {L"BUTTON", BS_3STATE, "TSkinCheckBox"},
+        {L"BUTTON", BS_RADIOBUTTON, "TSkinRadioButton"},     {L"COMBOBOX", CBS_SIMPLE, ""},
+        {L"COMBOBOX", CBS_DROPDOWNLIST, "TSkinComBox"},      {L"STATIC", 0, ""}};
     HWND dialog = CreateWindowExW(0, L"STATIC", L"dialog", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr,
                                   nullptr, nullptr, nullptr);
     std::vector<HWND> made;

@@ -487,6 +487,10 @@ TEST_F(SolidSkinTest, AMaximizedWindowIsNotDraggedByItsCaption) {
     ASSERT_TRUE(Pump(5000, [&] { return skinner->ShowState == ssMaximized; }));
     MakeActive();
     EXPECT_EQ(pressCaption(), static_cast<WPARAM>(HTMENU)) << "maximized and active";
+    Presses.clear();
+    SendNC(WM_NCLBUTTONDOWN, POINT{2, skinner->WindowHeight / 2}, HTLEFT);
+    ASSERT_FALSE(Presses.empty());
+    EXPECT_EQ(Presses.back(), static_cast<WPARAM>(HTLEFT)) << "a press on a border is the system's";
     SendMessageW(form_->Handle(), WM_NCACTIVATE, FALSE, 0);
     EXPECT_EQ(pressCaption(), static_cast<WPARAM>(HTCAPTION)) << "an inactive window is the system's";
     ShowWindow(form_->Handle(), SW_RESTORE);
@@ -1249,7 +1253,8 @@ TEST_F(SolidSkinTest, TheIconsSecondClickAndSystemCommandsAsCommands) {
     skinner->HotObject = nullptr;
     skinner->ShowSystemMenu(10, 10);
     EXPECT_FALSE(TakePosted(WM_CLOSE, got)) << "no button was clicked";
-    skinner->LastSysMenuTick = GetTickCount();
+    // Half the double-click time after the first.
+    skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime / 2;
     skinner->HotObject = icon;
     skinner->ShowSystemMenu(10, 10);
     EXPECT_TRUE(TakePosted(WM_CLOSE, got)) << "the icon's second click";
@@ -1403,6 +1408,15 @@ TEST_F(SolidSkinTest, CaptionStylesTakenOffAndPutBack) {
     ASSERT_TRUE(Pump(5000, [&] { return IsIconic(form_->Handle()) != FALSE; }));
     EXPECT_EQ(style(form_->Handle()) & (WS_CAPTION | WS_SYSMENU),
               static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    {
+        // The system paints it: no part of the skin's caption.
+        SendMessageW(form_->Handle(), WM_NCPAINT, 1, 0);
+        const TWindowPicture picture(form_->Handle());
+        const RECT r = WindowRectOf(form_->Handle());
+        int skinPixels = 0;
+        for (int x = 0; x < r.right - r.left; ++x) skinPixels += picture.At(x, 1) == TopOn;
+        EXPECT_EQ(skinPixels, 0);
+    }
     SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(Pump(5000, [&] { return !IsIconic(form_->Handle()) && skinner->ShowState == ssNormal; }));
     EXPECT_EQ(style(form_->Handle()) & WS_CAPTION, 0u);
