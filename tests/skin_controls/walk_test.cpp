@@ -528,6 +528,23 @@ TEST_F(WalkByNameTest, EachSkin3rdKind) {
         EXPECT_EQ(Of(check), c.check);
         EXPECT_EQ(Of(list), c.list);
     }
+    // The check group needs the panel kind; its parts each their own kind.
+    const struct {
+        TSkinControlType off;
+        const char *self, *check;
+    } groups[] = {{xcPanel, "", ""}, {xcGroupBox, "", "TSkinCheckBox"}, {xcRadioButton, "TSkinGroupBox", ""}};
+    for (const auto& g : groups) {
+        SCOPED_TRACE(static_cast<int>(g.off));
+        TearDown();
+        SetUp();
+        auto* host = Place(new TNamed<TPanel>(form.get(), L"TThirdParty"), nullptr, 10);
+        auto* check = Place(new TCheckBox(host), host, 2);
+        skin->Skin3rd()->Insert(0, L"TThirdParty=checkgroup");
+        skin->SetSkinControls(skin->SkinControls() - TSkinControlTypes{g.off});
+        skinForm->SkinComponents(form.get());
+        EXPECT_EQ(Of(host), g.self);
+        EXPECT_EQ(Of(check), g.check);
+    }
 }
 
 // Whether a control counts as skinned already: by its skinner's control, or by the window of a
