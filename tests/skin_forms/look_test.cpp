@@ -411,6 +411,10 @@ TEST_F(SolidSkinTest, MenuItemsOfAWindowsOwnMenu) {
     EXPECT_EQ(m.itemHeight, 14u);
     m = measure(plain.handle, 5);
     EXPECT_EQ(m.itemHeight, 8u) << "no text";
+    // A skin with a menu-item element adds its left margin.
+    data_->MenuItem = std::make_unique<TDataSkinObject>("MenuItem");
+    data_->MenuItem->LeftWidth = margin + 10;
+    EXPECT_EQ(static_cast<int>(measure(plain.handle, 1).itemWidth), textWidth + 26 + margin + 10);
 
     // The form's menu knows neither id: the system's range goes to the system.
     ASSERT_NE(ShowWithIcon(), nullptr);
