@@ -1546,6 +1546,17 @@ TEST_F(SolidSkinTest, EachTransparentBorderShapesTheRegion) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PtInRegion(region.Get(), c.at.x, c.at.y) != FALSE, c.inside) << c.what;
+
+    // A bottom border one pixel high keeps its row, whatever its colour.
+    keyed(
+        data_->Border(bpBottom), 31, 2, [](int, int) { return true; }, BottomOn);
+    skinner->BuildSysButtons();
+    SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+    ASSERT_EQ(skinner->BorderBottom, 1);
+    const RECT r = WindowRectOf(form_->Handle());
+    TRegionHandle thin(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(form_->Handle(), thin.Get()), ERROR);
+    EXPECT_TRUE(PtInRegion(thin.Get(), (r.right - r.left) / 2, r.bottom - r.top - 1));
 }
 
 // A border's middle is tiled from its strip, or stretched over the border when its Stretch key is 1.
