@@ -250,13 +250,12 @@ TEST_F(WalkTest, NativeChildWindowsByClassAndStyle) {
         const wchar_t* cls;
         DWORD style;
         const char* skinner;
-    } children[] = {{L"BUTTON", BS_PUSHBUTTON, "TSkinButton"},
-                    {L"BUTTON", BS_GROUPBOX, ""},
-                    {L"BUTTON", BS_AUTORADIOBUTTON, "TSkinRadioButton"},
-                    {L"BUTTON", BS_AUTOCHECKBOX, "TSkinCheckBox"},
-                    {L"BUTTON", BS_OWNERDRAW, "TSkinCheckBox"},
-                    {L"COMBOBOX", CBS_SIMPLE, ""},
-                    {L"STATIC", 0, ""}};
+    } children[] = {
+        {L"BUTTON", BS_PUSHBUTTON, "TSkinButton"},           {L"BUTTON", BS_GROUPBOX, ""},
+        {L"BUTTON", BS_AUTORADIOBUTTON, "TSkinRadioButton"}, {L"BUTTON", BS_AUTOCHECKBOX, "TSkinCheckBox"},
+        {L"BUTTON", BS_OWNERDRAW, "TSkinCheckBox"},          {L"BUTTON", BS_3STATE, "TSkinCheckBox"},
+        {L"BUTTON", BS_RADIOBUTTON, "TSkinRadioButton"},     {L"COMBOBOX", CBS_SIMPLE, ""},
+        {L"COMBOBOX", CBS_DROPDOWNLIST, "TSkinComBox"},      {L"STATIC", 0, ""}};
     HWND dialog = CreateWindowExW(0, L"STATIC", L"dialog", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr,
                                   nullptr, nullptr, nullptr);
     std::vector<HWND> made;
@@ -529,6 +528,55 @@ TEST_F(WalkByNameTest, EachSkin3rdKind) {
         EXPECT_EQ(Of(check), c.check);
         EXPECT_EQ(Of(list), c.list);
     }
+    // The check group needs the panel kind; its parts each their own kind.
+    const struct {
+        TSkinControlType off;
+        const char *self, *check;
+    } groups[] = {{xcPanel, "", ""}, {xcGroupBox, "", "TSkinCheckBox"}, {xcRadioButton, "TSkinGroupBox", ""}};
+    for (const auto& g : groups) {
+        SCOPED_TRACE(static_cast<int>(g.off));
+        TearDown();
+        SetUp();
+        auto* host = Place(new TNamed<TPanel>(form.get(), L"TThirdParty"), nullptr, 10);
+        auto* check = Place(new TCheckBox(host), host, 2);
+        skin->Skin3rd()->Insert(0, L"TThirdParty=checkgroup");
+        skin->SetSkinControls(skin->SkinControls() - TSkinControlTypes{g.off});
+        skinForm->SkinComponents(form.get());
+        EXPECT_EQ(Of(host), g.self);
+        EXPECT_EQ(Of(check), g.check);
+    }
+}
+
+// Whether a control counts as skinned already: by its skinner's control, or by the window of a
+// skinner attached to a bare window; a windowed control that has no window yet counts as one of
+// the print previews (whose windows the walk must not make) by its name.
+TEST_F(WalkByNameTest, WhatCountsAsSkinnedAlready) {
+    auto* edit = dynamic_cast<TWinControl*>(form->FindComponent(L"Edit1"));
+    auto* button = dynamic_cast<TWinControl*>(form->FindComponent(L"Button1"));
+    ASSERT_TRUE(edit && button);
+    (new TSkinEdit(nullptr))
+        ->AttachWindow(edit->Handle(), skin.get(), skinForm->ControlCanvas(), skinForm.get());
+    auto* label = dynamic_cast<TControl*>(form->FindComponent(L"Label1"));
+    label->SetName(L"LabelPreview");
+    auto unmade = [&](const wchar_t* name) {
+        auto* control = new TPanel(form.get());
+        control->SetName(name);
+        return control;
+    };
+    const struct {
+        const char* what;
+        TComponent* component;
+        bool skinned;
+    } cases[] = {
+        {"the bare window's control", edit, true},
+        {"another window", button, false},
+        {"no window, a preview by name", unmade(L"PrintPreviewPane"), true},
+        {"no window, the print preview's name", unmade(L"TppPrintPreview"), true},
+        {"no window, any other name", unmade(L"Pane2"), false},
+        {"no window and not windowed", label, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(skinForm->IsSkinned(c.component), c.skinned) << c.what;
+    EXPECT_FALSE(dynamic_cast<TWinControl*>(cases[2].component)->HandleAllocated());
 }
 
 // A skinner chosen by OnSkinControl for a panel: the panel's own controls are walked too.

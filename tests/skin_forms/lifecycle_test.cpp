@@ -134,8 +134,14 @@ TEST_F(SkinnedFormTest, AnotherSkinOfTheStoreIsAppliedToTheSkinnedWindow) {
 }
 
 TEST_F(SkinnedFormTest, TheSkinnerOfADestroyedWindowIsPurged) {
-    TPlainWindow plain;
+    // With a menu bar of its own, which the skin takes over.
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
     ASSERT_NE(plain.handle, nullptr);
+    const HMENU menu = CreateMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"File");
+    SetMenu(plain.handle, menu);
+    ShowWindow(plain.handle, SW_SHOW);
+    SetForegroundWindow(plain.handle);
     // Shown, it is activated: the hook skins it.
     TWinSkinForm* skinner = nullptr;
     Pump(2000, [&] { return (skinner = SkinManager->FindSkinForm(plain.handle)) != nullptr; });
@@ -146,6 +152,7 @@ TEST_F(SkinnedFormTest, TheSkinnerOfADestroyedWindowIsPurged) {
     EXPECT_EQ(skinner->State, fsSkinned);
     DestroyWindow(plain.handle);
     EXPECT_EQ(skinner->State, fsGone);
+    EXPECT_FALSE(IsMenu(menu)) << "the window's menu goes with it";
     RunAction(saPurge, data_.get());
     EXPECT_EQ(SkinManager->FindSkinForm(plain.handle), nullptr);
 
@@ -386,7 +393,14 @@ TEST_F(SkinnedFormTest, TheFormsColourAndMenusWhileSkinned) {
     inner->SetColor(0x030201);
     TMenuItem* file = menu_->Items()->Items(0);
     TMenuItem* open = file->Items(0);
+    // An item that paints itself keeps its painter.
+    struct TOwnPainter {
+        void operator()(TObject*, TCanvas*, RECT, bool) const {}
+    };
+    TMenuItem* copy = menu_->Items()->Items(1)->Items(0);
+    copy->OnDrawItem = TOwnPainter{};
     ASSERT_NE(ShowSkinned(), nullptr);
+    EXPECT_NE(copy->OnDrawItem.target<TOwnPainter>(), nullptr) << "an item's own painter";
     EXPECT_EQ(form_->Color(), data_->Colours.ButtonFace);
     EXPECT_TRUE(popup_->OwnerDraw());
     EXPECT_FALSE(ownMenu->OwnerDraw()) << "Tag 199 with DisableTag 99";
@@ -394,8 +408,13 @@ TEST_F(SkinnedFormTest, TheFormsColourAndMenusWhileSkinned) {
     EXPECT_FALSE(static_cast<bool>(file->OnDrawItem)) << "the bar's own item";
     EXPECT_EQ(inner->Color(), 0x030201u);
 
+    // A popup menu made after the form was skinned gets the painters with a skin change.
+    auto* later = new TPopupMenu(form_.get());
+    AddItem(later->Items(), L"Later");
     SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
     EXPECT_EQ(inner->Color(), data_->Colours.ButtonFace);
+    EXPECT_TRUE(later->OwnerDraw());
+    EXPECT_TRUE(static_cast<bool>(later->Items()->Items(0)->OnDrawItem));
 
     RunAction(saUnskin, data_.get());
     EXPECT_EQ(form_->Color(), 0x010203u);

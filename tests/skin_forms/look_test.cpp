@@ -204,6 +204,8 @@ TEST_F(SolidSkinTest, ActiveAndInactiveFramesOfEveryPart) {
             TColor on, off;
         } cases[] = {
             {"left border", {LeftWidth / 2, h / 2}, LeftOn, LeftOff},
+            {"left border beside the bottom one", {LeftWidth - 1, h - 2}, LeftOn, LeftOff},
+            {"right border beside the bottom one", {w - RightWidth, h - 2}, RightOn, RightOff},
             {"right border", {w - RightWidth / 2 - 1, h / 2}, RightOn, RightOff},
             {"bottom border", {w / 2, h - BottomHeight / 2 - 1}, BottomOn, BottomOff},
             {"caption", {(text.right + w - 110) / 2, 1}, TopOn, TopOff},
@@ -247,6 +249,18 @@ TEST_F(SolidSkinTest, CloseButtonNeedsASystemMenuAndTheIconNoDialogFrame) {
              f.SetBorderIcons(TBorderIcons{biSystemMenu, biMaximize});
          },
          true, true, true, false},
+        // The window keeps the system menu it was given before its style lost WS_SYSMENU.
+        {"a system menu without its style",
+         [](TForm& f) {
+             f.SetBorderIcons(TBorderIcons{});
+             f.HandleNeeded();
+             const HWND h = f.Handle();
+             const LONG style = GetWindowLongW(h, GWL_STYLE);
+             SetWindowLongW(h, GWL_STYLE, style | WS_SYSMENU);
+             GetSystemMenu(h, FALSE);
+             SetWindowLongW(h, GWL_STYLE, style);
+         },
+         true, true, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +300,126 @@ TEST_F(SolidSkinTest, CloseButtonNeedsASystemMenuAndTheIconNoDialogFrame) {
         found = skinner->SysButtonAt(POINT{8, 8});
         EXPECT_EQ(found && found->Entry()->Action == 3, c.icon);
     }
+}
+
+// The system-menu button shows the window's icon: a button of action 3 or 11 without a strip of its
+// own is laid out at the icon's size, and one with a strip takes the whole strip as one frame.
+TEST_F(SolidSkinTest, TheIconButtonShowsTheWindowsIcon) {
+    TWinSkinForm* skinner = ShowWithIcon();
+    ASSERT_NE(skinner, nullptr);
+    TWinSysButton* icon = Button(*skinner, 3);
+    ASSERT_NE(icon, nullptr);
+    const int entryIndex = icon->EntryIndex;
+    const struct {
+        int action;
+        int stripWidth, frames; // 0: no strip
+        int width;
+    } cases[] = {{3, 0, 1, skinner->SmallIconSize}, {11, 0, 1, skinner->SmallIconSize}, {3, 64, 4, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action << ", strip " << c.stripWidth);
+        TDataSkinSysButton& entry = *data_->SysButtons[static_cast<std::size_t>(entryIndex)];
+        entry.Action = c.action;
+        entry.FrameCount = c.frames;
+        if (c.stripWidth)
+            entry.Bitmap.Assign(
+                MakeBitmap(c.stripWidth, 16, [](int, int) { return TColor(0x000000); }).get());
+        else
+            entry.Bitmap.FreeImage();
+        skinner->BuildSysButtons();
+        const TWindowPicture picture = Painted(true);
+        TWinSysButton* found = skinner->SysButtonAt(POINT{8, 8});
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Rect.right - found->Rect.left, c.width);
+        int iconPixels = 0;
+        for (int y = 3; y < 3 + skinner->SmallIconSize; ++y)
+            for (int x = 6; x < 6 + skinner->SmallIconSize; ++x) iconPixels += picture.At(x, y) != TopOn;
+        EXPECT_GT(iconPixels, 0);
+    }
+    // A window of a class without icons that was given only a large one shows that.
+    TTopWindow plain(TTopWindow::PlainClass, L"Large icon", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    const HICON large = LoadIconW(nullptr, IDI_APPLICATION);
+    SendMessageW(plain.handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+    TWinSkinForm* plainSkinner = SkinPlain(plain.handle);
+    ASSERT_NE(plainSkinner, nullptr);
+    EXPECT_EQ(plainSkinner->WindowIcon, large);
+}
+
+bool IsMenuItemEnabled(HMENU menu, UINT id) {
+    return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+// Owner-drawn items of a window's menu: a plain window's are measured from their text in the menu
+// font, an item from a menu handle reads its text and state; a form leaves the system's own ids
+// to the system.
+TEST_F(SolidSkinTest, MenuItemsOfAWindowsOwnMenu) {
+    const HMENU bar = CreateMenu();
+    const HMENU popup = CreatePopupMenu();
+    AppendMenuW(popup, MF_STRING, 1, L"Open");
+    AppendMenuW(popup, MF_STRING | MF_GRAYED, 2, L"Grey");
+    AppendMenuW(popup, MF_STRING | MF_DISABLED, 3, L"Off");
+    AppendMenuW(popup, MF_STRING | MF_CHECKED, 4, L"Ticked");
+    AppendMenuW(popup, MF_SEPARATOR, 5, nullptr);
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"File");
+    const struct {
+        UINT id;
+        const wchar_t* caption;
+        bool enabled, checked;
+    } items[] = {{1, L"Open", true, false},
+                 {2, L"Grey", false, false},
+                 {3, L"Off", false, false},
+                 {4, L"Ticked", true, true},
+                 {5, L"-", IsMenuItemEnabled(popup, 5), false}}; // a separator's state is the system's
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.id);
+        const std::unique_ptr<TMenuItem> item = MenuItemFromHandle(popup, c.id);
+        EXPECT_EQ(item->Caption(), c.caption);
+        EXPECT_EQ(item->Enabled(), c.enabled);
+        EXPECT_EQ(item->Checked(), c.checked);
+    }
+
+    TTopWindow plain(TTopWindow::PlainClass, L"Menu", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    SetMenu(plain.handle, bar);
+    TWinSkinForm* skinner = SkinPlain(plain.handle);
+    ASSERT_NE(skinner, nullptr);
+    skinner->TrackedPopup = popup;
+    int textWidth = 0;
+    {
+        TFont font;
+        AssignMenuFont(font);
+        HDC dc = GetWindowDC(plain.handle);
+        HGDIOBJ old = SelectObject(dc, font.Handle());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, L"Open", 4, &size);
+        SelectObject(dc, old);
+        ReleaseDC(plain.handle, dc);
+        textWidth = size.cx;
+    }
+    auto measure = [](HWND window, UINT id) {
+        MEASUREITEMSTRUCT m{};
+        m.CtlType = ODT_MENU;
+        m.itemID = id;
+        m.itemWidth = 77;
+        m.itemHeight = 10;
+        SendMessageW(window, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m));
+        return m;
+    };
+    const int margin = data_->MenuItem ? data_->MenuItem->LeftWidth : 0;
+    MEASUREITEMSTRUCT m = measure(plain.handle, 1);
+    EXPECT_EQ(static_cast<int>(m.itemWidth), textWidth + 26 + margin);
+    EXPECT_EQ(m.itemHeight, 14u);
+    m = measure(plain.handle, 5);
+    EXPECT_EQ(m.itemHeight, 8u) << "no text";
+    // A skin with a menu-item element adds its left margin.
+    data_->MenuItem = std::make_unique<TDataSkinObject>("MenuItem");
+    data_->MenuItem->LeftWidth = margin + 10;
+    EXPECT_EQ(static_cast<int>(measure(plain.handle, 1).itemWidth), textWidth + 26 + margin + 10);
+
+    // The form's menu knows neither id: the system's range goes to the system.
+    ASSERT_NE(ShowWithIcon(), nullptr);
+    EXPECT_EQ(measure(form_->Handle(), 4000).itemWidth, 77u);
+    EXPECT_NE(measure(form_->Handle(), 5000).itemWidth, 77u);
 }
 
 // What a click on each caption button posts to the window.
@@ -357,6 +491,10 @@ TEST_F(SolidSkinTest, AMaximizedWindowIsNotDraggedByItsCaption) {
     ASSERT_TRUE(Pump(5000, [&] { return skinner->ShowState == ssMaximized; }));
     MakeActive();
     EXPECT_EQ(pressCaption(), static_cast<WPARAM>(HTMENU)) << "maximized and active";
+    Presses.clear();
+    SendNC(WM_NCLBUTTONDOWN, POINT{2, skinner->WindowHeight / 2}, HTLEFT);
+    ASSERT_FALSE(Presses.empty());
+    EXPECT_EQ(Presses.back(), static_cast<WPARAM>(HTLEFT)) << "a press on a border is the system's";
     SendMessageW(form_->Handle(), WM_NCACTIVATE, FALSE, 0);
     EXPECT_EQ(pressCaption(), static_cast<WPARAM>(HTCAPTION)) << "an inactive window is the system's";
     ShowWindow(form_->Handle(), SW_RESTORE);
@@ -436,6 +574,12 @@ TEST_F(SolidSkinTest, ABottomBorderAloneShapesTheRegion) {
         EXPECT_EQ(PtInRegion(region.Get(), c.at.x, c.at.y) != FALSE, c.inside) << c.at.x << ", " << c.at.y;
 }
 
+RECT WindowRectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
 // Hit tests at the edges and corners of the frame, and at the skin's border widths.
 TEST_F(SolidSkinTest, HitTestsAtTheFrameAndTheSkinsBorderWidths) {
     TWinSkinForm* skinner = ShowWithIcon();
@@ -457,6 +601,7 @@ TEST_F(SolidSkinTest, HitTestsAtTheFrameAndTheSkinsBorderWidths) {
         {{w / 2, 0}, HTTOP},
         {{w / 2, CaptionHeight / 2}, HTCAPTION},
         {{w / 2, menuTop - 1}, HTCAPTION},
+        {{w / 2, menuTop}, HTCAPTION},
         {{w / 2, menuTop + 1}, HTMENU},
         {{w / 2, clientTop - 1}, HTMENU},
         {{w / 2, clientTop}, HTCLIENT},
@@ -468,12 +613,19 @@ TEST_F(SolidSkinTest, HitTestsAtTheFrameAndTheSkinsBorderWidths) {
     for (POINT outside :
          {POINT{LeftWidth - 1, h / 2}, POINT{w - RightWidth, h / 2}, POINT{w / 2, h - BottomHeight}})
         EXPECT_NE(HitTest(outside), HTCLIENT) << outside.x << ", " << outside.y;
-}
 
-RECT WindowRectOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
+    // Without sizing borders the system answers nothing above the client area: the caption
+    // begins below the top three rows.
+    TTopWindow fixed(TTopWindow::PlainClass, L"Fixed", WS_CAPTION | WS_SYSMENU, 0, 300, 200);
+    ASSERT_NE(fixed.handle, nullptr);
+    ASSERT_NE(SkinPlain(fixed.handle), nullptr);
+    const RECT r = WindowRectOf(fixed.handle);
+    auto hit = [&](int y) {
+        return SendMessageW(fixed.handle, WM_NCHITTEST, 0, MAKELPARAM(r.left + 150, r.top + y));
+    };
+    EXPECT_EQ(hit(3), HTNOWHERE);
+    EXPECT_EQ(hit(4), HTCAPTION);
+    EXPECT_EQ(hit(CaptionHeight - 1), HTCAPTION);
 }
 
 // Skinning resizes the window around the skin's borders: a form keeps its client width and
@@ -547,6 +699,67 @@ TEST_F(SolidSkinTest, SkinningFitsTheWindowToTheSkinsBorders) {
     }
 }
 
+// A maximized window keeps the size the system gave it, whether it was maximized before or after
+// it was skinned and through a skin change: only its client area moves inside the skin's borders,
+// its shape is made for the new size and its caption style stays off.
+TEST_F(SolidSkinTest, AMaximizedWindowKeepsItsSizeInsideTheSkinsBorders) {
+    auto style = [](HWND w) { return static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)); };
+    auto check = [&](HWND window, const TWinSkinForm& skinner) {
+        EXPECT_EQ(skinner.ShowState, ssMaximized);
+        const RECT w = WindowRectOf(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+        EXPECT_EQ(client.left - w.left, LeftWidth);
+        EXPECT_EQ(client.top - w.top, CaptionHeight + skinner.MenuBarHeight);
+        EXPECT_EQ(w.right - client.right, RightWidth);
+        EXPECT_EQ(w.bottom - client.bottom, BottomHeight);
+        MINMAXINFO info{};
+        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(style(window) & WS_CAPTION, 0u);
+        // The bottom border's transparent last row, left out at the maximized size.
+        TRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+        ASSERT_NE(GetWindowRgn(window, region.Get()), ERROR);
+        const int width = w.right - w.left, height = w.bottom - w.top;
+        EXPECT_TRUE(PtInRegion(region.Get(), width / 2, height - 2));
+        EXPECT_FALSE(PtInRegion(region.Get(), width / 2, height - 1));
+    };
+    {
+        SCOPED_TRACE("maximized before it was skinned");
+        TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+        ASSERT_NE(plain.handle, nullptr);
+        ShowWindow(plain.handle, SW_SHOWMAXIMIZED);
+        SetForegroundWindow(plain.handle);
+        const RECT before = WindowRectOf(plain.handle);
+        TWinSkinForm* skinner = nullptr;
+        ASSERT_TRUE(Pump(5000, [&] {
+            skinner = SkinManager->FindSkinForm(plain.handle);
+            return skinner && skinner->State == fsSkinned;
+        }));
+        const RECT after = WindowRectOf(plain.handle);
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        check(plain.handle, *skinner);
+    }
+    {
+        SCOPED_TRACE("maximized after it was skinned");
+        TWinSkinForm* skinner = ShowWithIcon();
+        ASSERT_NE(skinner, nullptr);
+        ShowWindow(form_->Handle(), SW_MAXIMIZE);
+        ASSERT_TRUE(Pump(5000, [&] { return skinner->ShowState == ssMaximized; }));
+        const RECT before = WindowRectOf(form_->Handle());
+        check(form_->Handle(), *skinner);
+        SCOPED_TRACE("and a skin change");
+        SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+        const RECT after = WindowRectOf(form_->Handle());
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        check(form_->Handle(), *skinner);
+        ShowWindow(form_->Handle(), SW_RESTORE);
+        Pump(5000, [&] { return skinner->ShowState == ssNormal; });
+    }
+}
+
 // How the window's style decides its frame: a popup without a caption keeps no skinned frame;
 // a modal dialog frame, the dialog class and the dialog's extended style hide the icon button and
 // move the title 16 pixels left; only a sizable frame may be dragged as large as a maximized one.
@@ -556,6 +769,7 @@ TEST_F(SolidSkinTest, TheWindowsStyleChoosesItsFrame) {
         const wchar_t* className;
         DWORD style, exStyle;
         bool framed, icon, sizable;
+        DWORD later = 0; // style bits added after the window was made
     } cases[] = {
         {"overlapped", TTopWindow::PlainClass, WS_OVERLAPPEDWINDOW, 0, true, true, true},
         {"fixed", TTopWindow::PlainClass, WS_CAPTION | WS_SYSMENU, 0, true, true, false},
@@ -566,11 +780,17 @@ TEST_F(SolidSkinTest, TheWindowsStyleChoosesItsFrame) {
         {"dialog's extended style", TTopWindow::PlainClass, WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
          true, false, false},
         {"dialog class", L"#32770", WS_CAPTION | WS_SYSMENU, 0, true, false, false},
+        // Made with it, the system gives the window the dialog's extended style too.
+        {"modal frame given later", TTopWindow::PlainClass, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true,
+         false, false, DS_MODALFRAME},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TTopWindow window(c.className, L"Styled", c.style, c.exStyle, 300, 200);
         ASSERT_NE(window.handle, nullptr);
+        if (c.later)
+            SetWindowLongW(window.handle, GWL_STYLE,
+                           static_cast<LONG>(GetWindowLongW(window.handle, GWL_STYLE) | c.later));
         SendMessageW(window.handle, WM_SETICON, ICON_SMALL,
                      reinterpret_cast<LPARAM>(LoadIconW(nullptr, IDI_APPLICATION)));
         TWinSkinForm* skinner = SkinPlain(window.handle);
@@ -642,6 +862,7 @@ TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
         int alignment, shiftVert;
         bool rightToLeft;
         std::function<int(int)> left; // of the title's background, from its width
+        bool dialogFrame = false;
     } cases[] = {
         {"shifted", 0, 0, false, [](int) { return LeftWidth + TextShift; }},
         {"centred", 1, 0, false, [&](int tw) { return LeftWidth + (room - tw) / 2; }},
@@ -649,13 +870,17 @@ TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
         {"unknown", 7, 0, false, [](int) { return LeftWidth; }},
         {"right to left", 0, 0, true, [&](int tw) { return LeftWidth + room - TextRightClip - tw; }},
         {"shifted down", 0, 8, false, [](int) { return LeftWidth + TextShift; }},
+        {"shifted on a dialog frame", 0, 0, false, [](int) { return LeftWidth + TextShift - 16; }, true},
+        {"centred on a dialog frame", 1, 0, false, [&](int tw) { return LeftWidth + (room - tw) / 2; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         data_->Title->TextAlignment = c.alignment;
         data_->Title->TopHeight = c.shiftVert;
         skinner->RightToLeft = c.rightToLeft;
+        skinner->BorderKind = c.dialogFrame ? bkDialog : bkSizable;
         const TWindowPicture picture = Painted(true);
+        skinner->BorderKind = bkSizable;
         const RECT text = skinner->CaptionTextRect;
         width = text.right - text.left;
         ASSERT_GT(width, 10);
@@ -672,6 +897,34 @@ TEST_F(SolidSkinTest, TheTitlesPlaceFollowsTheSkinsAlignment) {
             EXPECT_EQ(row, rowAtZero + c.shiftVert / 2);
     }
     skinner->RightToLeft = false;
+    // The letters begin TXTBackleft into the title's background.
+    data_->Title->TextAlignment = 0;
+    data_->Title->TopHeight = 0;
+    auto firstRedColumn = [&] {
+        const TWindowPicture picture = Painted(true);
+        for (int x = LeftWidth; x < w; ++x)
+            for (int y = 0; y < CaptionHeight; ++y)
+                if (Red(picture.At(x, y)) > Blue(picture.At(x, y)) + 40) return x;
+        return -1;
+    };
+    const int atThree = firstRedColumn();
+    {
+        // Two blanks go before the window's text.
+        HDC dc = GetWindowDC(form_->Handle());
+        HGDIOBJ old = SelectObject(dc, skinner->CaptionFont->Handle());
+        SIZE blanks{};
+        GetTextExtentPoint32W(dc, L"  ", 2, &blanks);
+        SelectObject(dc, old);
+        ReleaseDC(form_->Handle(), dc);
+        const int textLeft = LeftWidth + TextShift + 3 + blanks.cx;
+        EXPECT_GE(atThree, textLeft);
+        EXPECT_LE(atThree, textLeft + 2);
+    }
+    data_->Title->TXTBackleft = 13;
+    const int atThirteen = firstRedColumn();
+    data_->Title->TXTBackleft = 3;
+    ASSERT_GE(atThree, 0);
+    EXPECT_EQ(atThirteen - atThree, 10);
 }
 
 // A popup window's long title ends 5 pixels before the rightmost right-aligned caption button;
@@ -723,6 +976,53 @@ TEST_F(SolidSkinTest, PressedAndHotButtonsAndWhereTheMouseComesUp) {
     skinner->HoverTimer(nullptr);
     EXPECT_EQ(skinner->HotObject, nullptr);
     EXPECT_EQ(user->State, nsNormal);
+
+    // Not while a menu-bar popup is open.
+    SendNC(WM_NCMOUSEMOVE, onUser);
+    ASSERT_EQ(skinner->HotObject, user);
+    skinner->MenuTrackingOn = true;
+    skinner->HoverTimer(nullptr);
+    skinner->MenuTrackingOn = false;
+    EXPECT_EQ(skinner->HotObject, user) << "kept while a menu is tracked";
+    // A whole repaint draws every button plain: the mouse over it makes it hot again.
+    RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(shown(onUser), 0xFFFFFFu) << "plain after a repaint";
+    SendNC(WM_NCMOUSEMOVE, onUser);
+    EXPECT_EQ(shown(onUser), 0xC0C0C1u) << "hot again";
+
+    // The timer runs from the skinning on, before any activation reaches the skinned frame.
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    TWinSkinForm* plainSkinner = SkinPlain(plain.handle);
+    ASSERT_NE(plainSkinner, nullptr);
+    TWinSysButton* plainClose = Button(*plainSkinner, 0);
+    ASSERT_NE(plainClose, nullptr);
+    const RECT r = WindowRectOf(plain.handle);
+    const POINT at = Centre(plainClose->Rect);
+    SendMessageW(plain.handle, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(r.left + at.x, r.top + at.y));
+    ASSERT_EQ(plainSkinner->HotObject, plainClose);
+    SetCursorPos(r.left + 150, r.top + 120);
+    EXPECT_TRUE(Pump(5000, [&] { return plainSkinner->HotObject == nullptr; }));
+}
+
+// A window skinned while minimized keeps the caption style the system paints it with, and comes
+// back at the size it had.
+TEST_F(SolidSkinTest, AWindowSkinnedWhileMinimized) {
+    TTopWindow plain(TTopWindow::PlainClass, L"Plain", WS_OVERLAPPEDWINDOW, 0, 300, 200);
+    ASSERT_NE(plain.handle, nullptr);
+    ShowWindow(plain.handle, SW_SHOWMINIMIZED);
+    TWinSkinForm* skinner = nullptr;
+    ASSERT_TRUE(Pump(5000, [&] {
+        skinner = SkinManager->FindSkinForm(plain.handle);
+        return skinner && skinner->State == fsSkinned;
+    }));
+    EXPECT_EQ(skinner->ShowState, ssMinimized);
+    EXPECT_EQ(GetWindowLongW(plain.handle, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    ShowWindow(plain.handle, SW_RESTORE);
+    ASSERT_TRUE(Pump(5000, [&] { return !IsIconic(plain.handle) && skinner->ShowState == ssNormal; }));
+    const RECT r = WindowRectOf(plain.handle);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
 }
 
 // A strip with fewer than four frames shows its first frame on an inactive window too.
@@ -741,6 +1041,9 @@ TEST_F(SolidSkinTest, AButtonWithoutAnInactiveFrameKeepsItsFirst) {
     left.FrameCount = 1;
     const TWindowPicture picture = Painted(false);
     EXPECT_EQ(picture.At(Centre(inert->Rect).x, Centre(inert->Rect).y), 0x00FFFFu);
+    // A state past the strip's frames draws its last one.
+    skinner->DrawSysButton(*inert, nsHot);
+    EXPECT_EQ(TWindowPicture(form_->Handle()).At(Centre(inert->Rect).x, Centre(inert->Rect).y), 0x008080u);
     EXPECT_EQ(picture.At(LeftWidth / 2, skinner->WindowHeight / 2), 0x0A0B0Cu);
 }
 
@@ -850,6 +1153,15 @@ TEST_F(SolidSkinTest, VisibilityValuesOfACaptionButton) {
         skinner->BoxFlags = static_cast<std::uint8_t>(flags & ~box);
         EXPECT_FALSE(skinner->IsSysButtonVisible(index)) << action;
     }
+    // The system-menu actions are hidden on a dialog frame.
+    for (int action : {3, 11, 12}) {
+        entry.Action = action;
+        skinner->BorderKind = bkSizable;
+        EXPECT_TRUE(skinner->IsSysButtonVisible(index)) << action;
+        skinner->BorderKind = bkDialog;
+        EXPECT_FALSE(skinner->IsSysButtonVisible(index)) << action;
+    }
+    skinner->BorderKind = bkSizable;
     entry.Action = 50;
     skinner->BoxFlags = flags;
 }
@@ -871,12 +1183,13 @@ TEST_F(SolidSkinTest, CaptionButtonActionsAndDoubleClicks) {
     const struct {
         int action;
         WPARAM command; // 0: the system menu opens
+        decltype(skinner->ShowState) from = ssNormal;
     } cases[] = {{1, SC_MAXIMIZE}, {22, SC_MAXIMIZE}, {2, SC_MINIMIZE}, {23, SC_MINIMIZE},
-                 {3, 0},           {11, 0},           {12, 0}};
+                 {3, 0},           {11, 0},           {12, 0},          {1, SC_RESTORE, ssMaximized}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.action);
+        SCOPED_TRACE(testing::Message() << c.action << " from show state " << int(c.from));
         entry.Action = c.action;
-        skinner->ShowState = ssNormal;
+        skinner->ShowState = c.from;
         skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
         MakeActive();
         if (c.command == 0) QueueMenuKeys({VK_ESCAPE});
@@ -898,14 +1211,17 @@ TEST_F(SolidSkinTest, CaptionButtonActionsAndDoubleClicks) {
     // maximized window with or without one.
     const auto flags = skinner->BoxFlags;
     const struct {
-        bool maxBox, maximized;
+        bool maxBox;
+        decltype(skinner->ShowState) state;
         WPARAM command; // 0: nothing
-    } clicks[] = {
-        {true, false, SC_MAXIMIZE}, {true, true, SC_RESTORE}, {false, false, 0}, {false, true, SC_RESTORE}};
+    } clicks[] = {{true, ssNormal, SC_MAXIMIZE},
+                  {true, ssMaximized, SC_RESTORE},
+                  {false, ssNormal, 0},
+                  {false, ssMaximized, SC_RESTORE}};
     for (const auto& c : clicks) {
-        SCOPED_TRACE(testing::Message() << "maximize box " << c.maxBox << ", maximized " << c.maximized);
+        SCOPED_TRACE(testing::Message() << "maximize box " << c.maxBox << ", show state " << int(c.state));
         skinner->BoxFlags = static_cast<std::uint8_t>(c.maxBox ? flags : flags & ~bfMaximize);
-        skinner->ShowState = c.maximized ? ssMaximized : ssNormal;
+        skinner->ShowState = c.state;
         SendNC(WM_NCLBUTTONDBLCLK, POINT{skinner->WindowWidth / 2, CaptionHeight / 2});
         if (c.command) {
             ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
@@ -916,6 +1232,13 @@ TEST_F(SolidSkinTest, CaptionButtonActionsAndDoubleClicks) {
         drain();
     }
     skinner->BoxFlags = flags;
+    // A minimized window's frame is the system's: only a caller toggles it, back to normal.
+    skinner->ShowState = ssMinimized;
+    skinner->ToggleMinimize();
+    ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
+    EXPECT_EQ(got.wParam, static_cast<WPARAM>(SC_RESTORE));
+    EXPECT_EQ(skinner->ShowState, ssNormal);
+    drain();
     skinner->ShowState = ssNormal;
 }
 
@@ -934,17 +1257,64 @@ TEST_F(SolidSkinTest, TheIconsSecondClickAndSystemCommandsAsCommands) {
     skinner->HotObject = nullptr;
     skinner->ShowSystemMenu(10, 10);
     EXPECT_FALSE(TakePosted(WM_CLOSE, got)) << "no button was clicked";
-    skinner->LastSysMenuTick = GetTickCount();
+    // Half the double-click time after the first.
+    skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime / 2;
     skinner->HotObject = icon;
     skinner->ShowSystemMenu(10, 10);
     EXPECT_TRUE(TakePosted(WM_CLOSE, got)) << "the icon's second click";
     skinner->HotObject = nullptr;
 
-    SendMessageW(form_->Handle(), WM_COMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got));
-    EXPECT_EQ(got.wParam, static_cast<WPARAM>(SC_MINIMIZE));
+    for (WPARAM id :
+         {SC_SIZE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_NEXTWINDOW, SC_PREVWINDOW, SC_CLOSE, SC_RESTORE}) {
+        SendMessageW(form_->Handle(), WM_COMMAND, id, 0);
+        ASSERT_TRUE(TakePosted(WM_SYSCOMMAND, got)) << std::hex << id;
+        EXPECT_EQ(got.wParam, id);
+    }
     SendMessageW(form_->Handle(), WM_COMMAND, 1234, 0);
     EXPECT_FALSE(TakePosted(WM_SYSCOMMAND, got));
+
+    // What each item of the skin's system menu asks for.
+    const struct {
+        int tag;
+        UINT msg;
+        WPARAM command;
+    } items[] = {{0, WM_SYSCOMMAND, SC_RESTORE},
+                 {1, WM_SYSCOMMAND, SC_MAXIMIZE},
+                 {2, WM_SYSCOMMAND, SC_MINIMIZE},
+                 {3, WM_CLOSE, 0}};
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.tag);
+        skinner->ShowState = ssNormal;
+        TMenuItem item(nullptr);
+        item.SetTag(c.tag);
+        skinner->SystemMenuClick(&item);
+        ASSERT_TRUE(TakePosted(c.msg, got));
+        EXPECT_EQ(got.wParam, c.command);
+        while (TakePosted(WM_SYSCOMMAND, got) || TakePosted(WM_CLOSE, got)) {
+        }
+    }
+
+    // The system menu offers what the show state allows.
+    const struct {
+        decltype(skinner->ShowState) state;
+        bool restore, maximize, minimize;
+    } states[] = {
+        {ssNormal, false, true, true}, {ssMaximized, true, false, true}, {ssMinimized, true, true, false}};
+    for (const auto& c : states) {
+        SCOPED_TRACE(int(c.state));
+        skinner->ShowState = c.state;
+        skinner->LastSysMenuTick = GetTickCount() - skinner->DoubleClickTime - 1000;
+        QueueMenuKeys({VK_ESCAPE});
+        skinner->ShowSystemMenu(10, 10);
+        std::wstring enabled;
+        TMenuItem* items = skinner->SystemPopupMenu->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Tag() <= 2 && items->Items(i)->Enabled())
+                enabled += items->Items(i)->Caption();
+        EXPECT_EQ(enabled, std::wstring(c.restore ? L" Restore " : L"") + (c.maximize ? L" Maximize " : L"") +
+                               (c.minimize ? L" Minimize " : L""));
+    }
+    skinner->ShowState = ssNormal;
 }
 
 // A window that is no framework form: its client area and static controls take the skin's face
@@ -1042,6 +1412,15 @@ TEST_F(SolidSkinTest, CaptionStylesTakenOffAndPutBack) {
     ASSERT_TRUE(Pump(5000, [&] { return IsIconic(form_->Handle()) != FALSE; }));
     EXPECT_EQ(style(form_->Handle()) & (WS_CAPTION | WS_SYSMENU),
               static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    {
+        // The system paints it: no part of the skin's caption.
+        SendMessageW(form_->Handle(), WM_NCPAINT, 1, 0);
+        const TWindowPicture picture(form_->Handle());
+        const RECT r = WindowRectOf(form_->Handle());
+        int skinPixels = 0;
+        for (int x = 0; x < r.right - r.left; ++x) skinPixels += picture.At(x, 1) == TopOn;
+        EXPECT_EQ(skinPixels, 0);
+    }
     SendMessageW(form_->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(Pump(5000, [&] { return !IsIconic(form_->Handle()) && skinner->ShowState == ssNormal; }));
     EXPECT_EQ(style(form_->Handle()) & WS_CAPTION, 0u);
@@ -1167,6 +1546,17 @@ TEST_F(SolidSkinTest, EachTransparentBorderShapesTheRegion) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PtInRegion(region.Get(), c.at.x, c.at.y) != FALSE, c.inside) << c.what;
+
+    // A bottom border one pixel high keeps its row, whatever its colour.
+    keyed(
+        data_->Border(bpBottom), 31, 2, [](int, int) { return true; }, BottomOn);
+    skinner->BuildSysButtons();
+    SendMessageW(form_->Handle(), SKM_RESKIN, 0, 0);
+    ASSERT_EQ(skinner->BorderBottom, 1);
+    const RECT r = WindowRectOf(form_->Handle());
+    TRegionHandle thin(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(form_->Handle(), thin.Get()), ERROR);
+    EXPECT_TRUE(PtInRegion(thin.Get(), (r.right - r.left) / 2, r.bottom - r.top - 1));
 }
 
 // A border's middle is tiled from its strip, or stretched over the border when its Stretch key is 1.
