@@ -179,7 +179,6 @@ TEST_F(SkinManagerTest, WindowKinds) {
 // other component claims) refreshes the first of them and unskins the last; any other component
 // acts on all of its windows.
 TEST_F(SkinManagerTest, ActionsOfAnOwnFormComponentTouchOneOfItsWindows) {
-    TSkinManage& m = *SkinManager;
     std::ifstream in(std::filesystem::path(SKINS_DIR) / "skin1.skn", std::ios::binary);
     const Bytes skin((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const struct {
