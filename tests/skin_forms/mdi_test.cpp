@@ -107,10 +107,8 @@ TEST_F(MDITest, EachWindowKnowsItsKindAndTheClientIsWatched) {
     EXPECT_EQ(GetWindowLongPtrW(client, GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(frame->MDIClientThunk->Proc()));
 
-    ASSERT_TRUE(data_->MenuUpdate());
     HWND child = NewChild(0, 10, 10, false);
     ASSERT_NE(child, nullptr);
-    EXPECT_FALSE(data_->MenuUpdate()) << "a new child stops menu updates";
     EXPECT_EQ(frame->NewMDIChild, child);
     EXPECT_EQ(SkinnerOf(child), nullptr) << "skinned once the client refreshes its menu";
     SendMessageW(client, WM_MDIREFRESHMENU, 0, 0);
@@ -124,9 +122,23 @@ TEST_F(MDITest, EachWindowKnowsItsKindAndTheClientIsWatched) {
     EXPECT_EQ(skinner->MenuBar, nullptr) << "a child has no bar of its own";
     EXPECT_EQ(StyleOf(child) & WS_CAPTION, WS_CAPTION) << "a child keeps its caption style";
     EXPECT_EQ(StyleOf(child) & BoxStyles, 0u) << "but loses its boxes";
+}
 
-    SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-    EXPECT_TRUE(data_->MenuUpdate()) << "the last child gone, menu updates as before";
+// Children stop the skin component's menu updates; the last one gone, they are as they were.
+TEST_F(MDITest, TheLastChildGivesMenuUpdatesBack) {
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before);
+        MakeForm();
+        data_->SetMenuUpdate(before);
+        ASSERT_NE(MakeFrame(), nullptr);
+        HWND first = NewChild(), second = NewChild(0, 30, 30);
+        EXPECT_FALSE(data_->MenuUpdate()) << "a new child stops menu updates";
+        SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(second), 0);
+        EXPECT_FALSE(data_->MenuUpdate()) << "a child is left";
+        SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first), 0);
+        EXPECT_EQ(data_->MenuUpdate(), before);
+        form_.reset();
+    }
 }
 
 // Only a child of an MDI client counts as an MDI child.
@@ -249,6 +261,18 @@ TEST_F(MDITest, TheClientsMenuChangesReachTheBar) {
     EXPECT_EQ(captions(), mainCaptions);
 }
 
+// A frame skinned without a menu keeps none when its client is given one: there is no bar to show it.
+TEST_F(MDITest, AFrameWithoutABarKeepsNoMenuFromItsClient) {
+    form_->SetMenu(nullptr);
+    ASSERT_NE(MakeFrame(), nullptr);
+    ASSERT_EQ(frame->MenuBar, nullptr);
+    HMENU docMenu = CreateMenu();
+    AppendMenuW(docMenu, MF_STRING, 200, L"Doc");
+    SendMessageW(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(docMenu), 0);
+    EXPECT_EQ(GetMenu(form_->Handle()), nullptr);
+    DestroyMenu(docMenu);
+}
+
 // The skin manager's MDI-maximized flag: the frame's caption style of every child follows it.
 TEST_F(MDITest, SetMDIMaximizedGivesTheChildrenTheirCaptionStyle) {
     ASSERT_NE(MakeFrame(), nullptr);
@@ -261,6 +285,9 @@ TEST_F(MDITest, SetMDIMaximizedGivesTheChildrenTheirCaptionStyle) {
     SkinManager->SetMDIMaximized(true);
     EXPECT_EQ(StyleOf(child) & BoxStyles, BoxStyles) << "maximized";
     EXPECT_FALSE(skinner->RegionSet);
+    MINMAXINFO info{};
+    SendMessageW(child, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(StyleOf(child) & BoxStyles, BoxStyles) << "a normal child's size limits keep the boxes then";
     SetWindowLongW(child, GWL_STYLE, static_cast<LONG>(StyleOf(child) & ~BoxStyles));
     SkinManager->SetMDIMaximized(true);
     EXPECT_EQ(StyleOf(child) & BoxStyles, 0u) << "the same value again does nothing";
@@ -325,9 +352,12 @@ TEST_F(MDITest, TileAndCascadeClearTheMaximizedFlag) {
         EXPECT_FALSE(SkinManager->MDIMaximized) << msg;
         SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
     }
-    HWND child = NewChild(WS_MAXIMIZE);
+    HWND first = NewChild(WS_MAXIMIZE), second = NewChild(WS_MAXIMIZE);
     ASSERT_TRUE(SkinManager->MDIMaximized);
-    SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+    SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(second), 0);
+    ASSERT_TRUE(IsZoomed(first)) << "the next child takes the maximized place";
+    EXPECT_TRUE(SkinManager->MDIMaximized) << "a maximized child is left";
+    SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first), 0);
     EXPECT_FALSE(SkinManager->MDIMaximized) << "the maximized child destroyed";
 }
 
@@ -364,6 +394,8 @@ TEST_F(MDITest, UnskinningGivesAChildItsFrameBackInPlace) {
     GetClientRect(child, &c0);
     const RECT before = place();
     ASSERT_NE(GetWindowLongPtrW(client, GWLP_WNDPROC), classProc);
+    frame->UnskinWindow();
+    EXPECT_EQ(GetWindowLongPtrW(client, GWLP_WNDPROC), classProc) << "the client's own procedure is back";
     RunAction(2, data_.get());
     const RECT after = place();
     EXPECT_EQ(after.left, before.left);
@@ -372,7 +404,6 @@ TEST_F(MDITest, UnskinningGivesAChildItsFrameBackInPlace) {
     GetClientRect(child, &c1);
     EXPECT_EQ(c1.right, c0.right);
     EXPECT_EQ(c1.bottom, c0.bottom);
-    EXPECT_EQ(GetWindowLongPtrW(client, GWLP_WNDPROC), classProc) << "the client's own procedure is back";
 }
 
 // A dialog character a child does not take goes to the frame form.
