@@ -103,7 +103,7 @@ TEST_F(MDITest, EachWindowKnowsItsKindAndTheClientIsWatched) {
     EXPECT_EQ(frame->MDIClient, client);
     EXPECT_EQ(SkinManager->MDIClientWindow, client);
     EXPECT_EQ(SkinManager->MDIFrameForm, form_.get());
-    EXPECT_NE(frame->MDIClientThunk, nullptr);
+    ASSERT_NE(frame->MDIClientThunk, nullptr);
     EXPECT_EQ(GetWindowLongPtrW(client, GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(frame->MDIClientThunk->Proc()));
 
