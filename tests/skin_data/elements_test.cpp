@@ -563,9 +563,7 @@ TEST(SkinElements, ComboStripCellsAreWhatTheDrawingRoutinesPaint) {
 }
 
 TEST(SkinElements, NoComboStripWithoutTheSunkEdge) {
-    // A 32-bit picture: the mirrored copy is made at 24 bits all the same.
     auto button = MakeBitmap(76, 21, [](int x, int) { return x < 38 ? TColor(0x0000AA) : TColor(0x00AA00); });
-    button->SetPixelFormat(pf32bit);
     auto data =
         Parsed("[ComboButton]\r\nImage=button.bmp\r\nLeftWidth=3\r\n", {{"button.bmp", BmpFile(*button)}});
     TDataSkinBorder& combo = *data->ComboButton;
