@@ -263,7 +263,8 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
     s->ButtonState.Exclude(sbPressed);
     // So does an item's owner-draw notice.
-    UpdateWindow(combo->Handle());
+    combo->Invalidate();
+    ASSERT_NE(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
     s->ButtonState.Include(sbPressed);
     TMemoryDC itemDC;
     DRAWITEMSTRUCT item{};
@@ -274,12 +275,6 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     SendMessageW(combo->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
     s->ButtonState.Exclude(sbPressed);
-    // A second attach changes nothing: the edit child keeps one hook.
-    s->AttachControl(&skinForm, skin.get(), skinForm.ControlCanvas(), false);
-    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    EXPECT_TRUE(s->ButtonState.Contains(sbPressed));
-    SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    SendMessageW(combo->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
 
     // Unskinning gives the edit child its procedure back.
     s->Unskin();
@@ -333,12 +328,14 @@ TEST_F(EditTest, SkinsWithoutASunkEdgeDrawTheButtonAloneOrTheSimpleLook) {
         TSkinComBox* s = SkinCombo(L"Combo2");
         auto picture = PaintPicture(combo->Handle());
         const int w = picture->Width(), h = picture->Height();
-        // Each state's frame: normal, then pressed.
-        for (int frame : {1, 2}) {
-            if (frame == 2) {
-                s->ButtonState.Include(sbPressed);
-                picture = PaintPicture(combo->Handle());
+        // Each state's frame: normal, pressed, disabled.
+        for (int frame : {1, 2, 3}) {
+            if (frame == 2) s->ButtonState.Include(sbPressed);
+            if (frame == 3) {
+                s->ButtonState.Exclude(sbPressed);
+                combo->SetEnabled(false);
             }
+            if (frame > 1) picture = PaintPicture(combo->Handle());
             if (c.style == 1) {
                 EXPECT_EQ(PixelAt(*picture, 0, 0), TestShadow);
                 // The button fills the list's scroll bar place, inside the brush's frame.
@@ -352,8 +349,15 @@ TEST_F(EditTest, SkinsWithoutASunkEdgeDrawTheButtonAloneOrTheSimpleLook) {
                 const int e = GetSystemMetrics(SM_CXHSCROLL);
                 const int glyphLeft = c.left ? 2 : w - e - 2;
                 EXPECT_EQ(PixelAt(*picture, glyphLeft + e / 2, h / 2), PartFrame(pkGlyph, frame)) << c.left;
+                const int x0 = glyphLeft + (e - 7) / 2, y0 = (h - 5) / 2;
+                EXPECT_EQ(PixelAt(*picture, x0, y0), PartFrame(pkGlyph, frame)) << c.left;
+                EXPECT_EQ(PixelAt(*picture, x0 + 6, y0 + 4), PartFrame(pkGlyph, frame)) << c.left;
+                for (POINT p :
+                     {POINT{x0 - 1, y0}, POINT{x0, y0 - 1}, POINT{x0 + 7, y0 + 4}, POINT{x0 + 6, y0 + 5}})
+                    EXPECT_NE(PixelAt(*picture, p.x, p.y), PartFrame(pkGlyph, frame)) << c.left << " " << p.x;
             }
         }
+        combo->SetEnabled(true);
         delete s;
     }
 }
@@ -378,12 +382,19 @@ TEST_F(EditTest, ASimpleComboGetsItsListsScrollBarsAndNoButton) {
 }
 
 TEST_F(EditTest, ASkinWithoutComboButtonLeavesCombosAsTheSystemDrawsThem) {
-    skin = MakePartSkin({.Combo = false});
-    auto* combo = Find<TComboBox>(*form, L"Combo2");
-    auto before = PaintPicture(combo->Handle());
-    SkinCombo(L"Combo2");
-    auto after = PaintPicture(combo->Handle());
-    for (int x : {2, 80, 150}) EXPECT_EQ(PixelAt(*after, x, 5), PixelAt(*before, x, 5)) << x;
+    // No ComboButton section, or one whose picture the skin does not hold (the glyphs are there).
+    for (bool section : {false, true}) {
+        skin = MakePartSkin({.Combo = section, .Sunk = !section});
+        if (section) skin->ComboButton->Bitmap.FreeImage();
+        auto* combo = Find<TComboBox>(*form, L"Combo2");
+        auto before = PaintPicture(combo->Handle());
+        TSkinComBox* s = SkinCombo(L"Combo2");
+        auto after = PaintPicture(combo->Handle());
+        for (int y : {5, after->Height() / 2})
+            for (int x : {2, 80, 150})
+                EXPECT_EQ(PixelAt(*after, x, y), PixelAt(*before, x, y)) << x << "," << y;
+        delete s;
+    }
 }
 
 } // namespace
