@@ -77,12 +77,15 @@ INSTANTIATE_TEST_SUITE_P(SkinElements, ColourTexts,
                                          TColourCase{"1,2,3,4", 0x030201}, TColourCase{"1,2,3,", 0x030201},
                                          TColourCase{"300;0;0", 0x00002C},
                                          TColourCase{"(16)(32)(48)", 0x302010},
+                                         // Trailing blanks do not end the last group.
+                                         TColourCase{"10,20  ", 0x00000A},
                                          // A group too long for an integer is no component.
                                          TColourCase{"99999999999,5,6", 0x000005}));
 
 TEST(SkinElements, ColourOrDefaultKeepsTheDefaultForAnEmptyText) {
     EXPECT_EQ(ColourOrDefault("", clBtnFace), clBtnFace);
     EXPECT_EQ(ColourOrDefault("x", clBtnFace), 0);
+    EXPECT_EQ(ColourOrDefault("  ", clBtnFace), 0); // blanks are a text
 }
 
 TEST(SkinElements, ColoursTakeTheSkinsValuesAndTheMenubarFollowsTheFace) {
