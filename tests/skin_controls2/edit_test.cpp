@@ -112,19 +112,21 @@ TEST_F(EditTest, AnEditWithABorderGetsTheTwoLineFrameAndOneWithoutNone) {
 }
 
 TEST_F(EditTest, AnEditWithoutABorderOnOneAxisGetsNoFrame) {
-    // No border, but a horizontal scroll bar: the client area is as wide as the window, not as high.
-    HWND edit = CreateWindowExW(0, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | WS_HSCROLL | ES_AUTOHSCROLL, 10,
-                                100, 150, 40, form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    RECT client;
-    GetClientRect(edit, &client);
-    ASSERT_EQ(client.right, 150);
-    ASSERT_LT(client.bottom, 40);
-    TSkinControl* s = NewEditSkinner(&skinForm);
-    s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
-    Pump();
-    EXPECT_NE(ScreenPixel(edit, 0, 0), TestShadow);
-    EXPECT_NE(ScreenPixel(edit, 0, 20), TestShadow);
-    DestroyWindow(edit);
+    // No border, but a scroll bar: the client area is as wide as the window but not as high (a
+    // horizontal bar), or as high but not as wide (a vertical one).
+    for (DWORD bar : {DWORD(WS_HSCROLL | ES_AUTOHSCROLL), DWORD(WS_VSCROLL | ES_MULTILINE)}) {
+        HWND edit = CreateWindowExW(0, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | bar, 10, 100, 150, 40,
+                                    form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        RECT client;
+        GetClientRect(edit, &client);
+        ASSERT_NE(client.right == 150, client.bottom == 40);
+        TSkinControl* s = NewEditSkinner(&skinForm);
+        s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        Pump();
+        EXPECT_NE(ScreenPixel(edit, 0, 0), TestShadow);
+        EXPECT_NE(ScreenPixel(edit, 0, 20), TestShadow);
+        DestroyWindow(edit);
+    }
 }
 
 TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThick) {
