@@ -112,19 +112,21 @@ TEST_F(EditTest, AnEditWithABorderGetsTheTwoLineFrameAndOneWithoutNone) {
 }
 
 TEST_F(EditTest, AnEditWithoutABorderOnOneAxisGetsNoFrame) {
-    // No border, but a horizontal scroll bar: the client area is as wide as the window, not as high.
-    HWND edit = CreateWindowExW(0, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | WS_HSCROLL | ES_AUTOHSCROLL, 10,
-                                100, 150, 40, form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    RECT client;
-    GetClientRect(edit, &client);
-    ASSERT_EQ(client.right, 150);
-    ASSERT_LT(client.bottom, 40);
-    TSkinControl* s = NewEditSkinner(&skinForm);
-    s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
-    Pump();
-    EXPECT_NE(ScreenPixel(edit, 0, 0), TestShadow);
-    EXPECT_NE(ScreenPixel(edit, 0, 20), TestShadow);
-    DestroyWindow(edit);
+    // No border, but a scroll bar: the client area is as wide as the window but not as high (a
+    // horizontal bar), or as high but not as wide (a vertical one).
+    for (DWORD bar : {DWORD(WS_HSCROLL | ES_AUTOHSCROLL), DWORD(WS_VSCROLL | ES_MULTILINE)}) {
+        HWND edit = CreateWindowExW(0, L"EDIT", L"5", WS_CHILD | WS_VISIBLE | bar, 10, 100, 150, 40,
+                                    form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        RECT client;
+        GetClientRect(edit, &client);
+        ASSERT_NE(client.right == 150, client.bottom == 40);
+        TSkinControl* s = NewEditSkinner(&skinForm);
+        s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
+        Pump();
+        EXPECT_NE(ScreenPixel(edit, 0, 0), TestShadow);
+        EXPECT_NE(ScreenPixel(edit, 0, 20), TestShadow);
+        DestroyWindow(edit);
+    }
 }
 
 TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThick) {
@@ -138,6 +140,8 @@ TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThic
         {L"EDIT", 0, WS_BORDER, -1, false},
         // One pixel on each side: client + 2 reaches the window's width, so no frame.
         {L"STATIC", 0, WS_BORDER, 1, false},
+        // No border, a vertical scroll bar: narrower than the window, but as high.
+        {L"EDIT", 0, WS_VSCROLL | ES_MULTILINE, -1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_wstring(c.ex) + L" " + c.cls);
@@ -152,10 +156,16 @@ TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThic
         s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
         auto picture = SolidBitmap(150, 24, 0x00FF00);
         HDC dc = picture->Canvas()->Handle();
+        // The inner line is drawn with the brush the printer's DC holds.
+        TBrushHandle brush(CreateSolidBrush(0x0000FF));
+        const HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
         SendMessageW(edit, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT);
+        SelectObject(dc, oldBrush);
         // A one-pixel border keeps the printed system frame.
         EXPECT_EQ(PixelAt(*picture, 0, 0) == TestShadow, c.framed);
         EXPECT_EQ(PixelAt(*picture, 149, 23) == TestShadow, c.framed);
+        EXPECT_EQ(PixelAt(*picture, 1, 1) == 0x0000FF, c.framed);
+        EXPECT_EQ(PixelAt(*picture, 148, 22) == 0x0000FF, c.framed);
         DestroyWindow(edit);
     }
 }
@@ -171,7 +181,9 @@ TEST_F(EditTest, ASpinChildOfAnEditGetsAnInsetUpDownSkinner) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"MySpinBox";
     RegisterClassW(&wc);
-    for (const wchar_t* cls : {UPDOWN_CLASSW, L"MySpinBox"}) {
+    wc.lpszClassName = L"TUpDownArrows";
+    RegisterClassW(&wc);
+    for (const wchar_t* cls : {UPDOWN_CLASSW, L"MySpinBox", L"TUpDownArrows"}) {
         HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"5", WS_CHILD | WS_VISIBLE, 10, 100, 120, 24,
                                     form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
         auto* s = new TSkinEdit(&skinForm);
@@ -191,6 +203,7 @@ TEST_F(EditTest, ASpinChildOfAnEditGetsAnInsetUpDownSkinner) {
         EXPECT_TRUE(skinForm.SkinControlList.empty());
     }
     UnregisterClassW(L"MySpinBox", GetModuleHandleW(nullptr));
+    UnregisterClassW(L"TUpDownArrows", GetModuleHandleW(nullptr));
 }
 
 TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn) {
@@ -251,6 +264,19 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     SendMessageW(combo->Handle(), WM_NCPAINT, 1, 0);
     EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
     s->ButtonState.Exclude(sbPressed);
+    // So does an item's owner-draw notice.
+    combo->Invalidate();
+    ASSERT_NE(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+    s->ButtonState.Include(sbPressed);
+    TMemoryDC itemDC;
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.itemID = static_cast<UINT>(-1);
+    item.hwndItem = combo->Handle();
+    item.hDC = itemDC.Get();
+    SendMessageW(combo->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(ButtonPixel(combo->Handle()), PartFrame(pkCombo, 2));
+    s->ButtonState.Exclude(sbPressed);
 
     // Unskinning gives the edit child its procedure back.
     s->Unskin();
@@ -304,16 +330,36 @@ TEST_F(EditTest, SkinsWithoutASunkEdgeDrawTheButtonAloneOrTheSimpleLook) {
         TSkinComBox* s = SkinCombo(L"Combo2");
         auto picture = PaintPicture(combo->Handle());
         const int w = picture->Width(), h = picture->Height();
-        if (c.style == 1) {
-            EXPECT_EQ(PixelAt(*picture, 0, 0), TestShadow);
-            EXPECT_EQ(PixelAt(*picture, w - 4, h / 2), PartFrame(pkCombo, 1));
-        } else {
-            EXPECT_EQ(PixelAt(*picture, c.left ? 2 : w - 3, 3), PartFrame(pkCombo, 1)) << c.left;
-            // The glyph's first frame (7 by 5), centred in the button's glyph box.
-            const int e = GetSystemMetrics(SM_CXHSCROLL);
-            const int glyphLeft = c.left ? 2 : w - e - 2;
-            EXPECT_EQ(PixelAt(*picture, glyphLeft + e / 2, h / 2), PartFrame(pkGlyph, 1)) << c.left;
+        // Each state's frame: normal, pressed, disabled.
+        for (int frame : {1, 2, 3}) {
+            if (frame == 2) s->ButtonState.Include(sbPressed);
+            if (frame == 3) {
+                s->ButtonState.Exclude(sbPressed);
+                combo->SetEnabled(false);
+            }
+            if (frame > 1) picture = PaintPicture(combo->Handle());
+            if (c.style == 1) {
+                EXPECT_EQ(PixelAt(*picture, 0, 0), TestShadow);
+                // The button fills the list's scroll bar place, inside the brush's frame.
+                const int thumb = GetSystemMetrics(SM_CYVTHUMB);
+                EXPECT_EQ(PixelAt(*picture, w - 4, h / 2), PartFrame(pkCombo, frame));
+                EXPECT_EQ(PixelAt(*picture, w - 2 - thumb, h / 2), PartFrame(pkCombo, frame));
+                EXPECT_NE(PixelAt(*picture, w - 3 - thumb, h / 2), PartFrame(pkCombo, frame));
+            } else {
+                EXPECT_EQ(PixelAt(*picture, c.left ? 2 : w - 3, 3), PartFrame(pkCombo, frame)) << c.left;
+                // The glyph's frame (7 by 5), centred in the button's glyph box.
+                const int e = GetSystemMetrics(SM_CXHSCROLL);
+                const int glyphLeft = c.left ? 2 : w - e - 2;
+                EXPECT_EQ(PixelAt(*picture, glyphLeft + e / 2, h / 2), PartFrame(pkGlyph, frame)) << c.left;
+                const int x0 = glyphLeft + (e - 7) / 2, y0 = (h - 5) / 2;
+                EXPECT_EQ(PixelAt(*picture, x0, y0), PartFrame(pkGlyph, frame)) << c.left;
+                EXPECT_EQ(PixelAt(*picture, x0 + 6, y0 + 4), PartFrame(pkGlyph, frame)) << c.left;
+                for (POINT p :
+                     {POINT{x0 - 1, y0}, POINT{x0, y0 - 1}, POINT{x0 + 7, y0 + 4}, POINT{x0 + 6, y0 + 5}})
+                    EXPECT_NE(PixelAt(*picture, p.x, p.y), PartFrame(pkGlyph, frame)) << c.left << " " << p.x;
+            }
         }
+        combo->SetEnabled(true);
         delete s;
     }
 }
@@ -338,12 +384,19 @@ TEST_F(EditTest, ASimpleComboGetsItsListsScrollBarsAndNoButton) {
 }
 
 TEST_F(EditTest, ASkinWithoutComboButtonLeavesCombosAsTheSystemDrawsThem) {
-    skin = MakePartSkin({.Combo = false});
-    auto* combo = Find<TComboBox>(*form, L"Combo2");
-    auto before = PaintPicture(combo->Handle());
-    SkinCombo(L"Combo2");
-    auto after = PaintPicture(combo->Handle());
-    for (int x : {2, 80, 150}) EXPECT_EQ(PixelAt(*after, x, 5), PixelAt(*before, x, 5)) << x;
+    // No ComboButton section, or one whose picture the skin does not hold (the glyphs are there).
+    for (bool section : {false, true}) {
+        skin = MakePartSkin({.Combo = section, .Sunk = !section});
+        if (section) skin->ComboButton->Bitmap.FreeImage();
+        auto* combo = Find<TComboBox>(*form, L"Combo2");
+        auto before = PaintPicture(combo->Handle());
+        TSkinComBox* s = SkinCombo(L"Combo2");
+        auto after = PaintPicture(combo->Handle());
+        for (int y : {5, after->Height() / 2})
+            for (int x : {2, 80, 150})
+                EXPECT_EQ(PixelAt(*after, x, y), PixelAt(*before, x, y)) << x << "," << y;
+        delete s;
+    }
 }
 
 } // namespace

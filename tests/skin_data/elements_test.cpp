@@ -31,6 +31,8 @@ TEST(SkinElements, ASkinWithoutIniTakesEveryDefault) {
     EXPECT_EQ(data->Buttons->RadioButtonFrame, 4);
     EXPECT_EQ(data->Buttons->CheckButtonFrame, 4);
     EXPECT_EQ(data->Buttons->NormalColour, -1);
+    EXPECT_EQ(data->Buttons->MouseOverColour, -1);
+    EXPECT_EQ(data->Buttons->PressedColour, -1);
     EXPECT_EQ(data->Buttons->NormalColour2, clBtnText);
     EXPECT_FALSE(data->Buttons->HasNormalColour2);
     const TDataSkinObject* optional[] = {
@@ -75,12 +77,15 @@ INSTANTIATE_TEST_SUITE_P(SkinElements, ColourTexts,
                                          TColourCase{"1,2,3,4", 0x030201}, TColourCase{"1,2,3,", 0x030201},
                                          TColourCase{"300;0;0", 0x00002C},
                                          TColourCase{"(16)(32)(48)", 0x302010},
+                                         // Trailing blanks do not end the last group.
+                                         TColourCase{"10,20  ", 0x00000A},
                                          // A group too long for an integer is no component.
                                          TColourCase{"99999999999,5,6", 0x000005}));
 
 TEST(SkinElements, ColourOrDefaultKeepsTheDefaultForAnEmptyText) {
     EXPECT_EQ(ColourOrDefault("", clBtnFace), clBtnFace);
     EXPECT_EQ(ColourOrDefault("x", clBtnFace), 0);
+    EXPECT_EQ(ColourOrDefault("  ", clBtnFace), 0); // blanks are a text
 }
 
 TEST(SkinElements, ColoursTakeTheSkinsValuesAndTheMenubarFollowsTheFace) {
@@ -292,6 +297,10 @@ TEST(SkinElements, MdiControlsAreCutIntoThreeStrips) {
         EXPECT_EQ(PixelOf(b.Bitmap, 0, 0), 0x10 * (4 * i + 1));
         EXPECT_EQ(PixelOf(b.Bitmap, 19, 6), 0x10 * (4 * i + 4));
     }
+    // The next skin builds the caption buttons anew: the three MDI ones alone, without strips.
+    ASSERT_TRUE(LoadArchive(*data, SkinArchive("[Fonts]\r\n")));
+    ASSERT_EQ(data->SysButtons.size(), 3u);
+    for (const auto& b : data->SysButtons) EXPECT_TRUE(b->Bitmap.Empty());
 }
 
 TEST(SkinElements, ButtonsSectionKeys) {
@@ -352,6 +361,7 @@ TEST(SkinElements, ElementSectionsAndTheirKeys) {
         "[VertScrollThumb]\r\nImage=t.bmp\r\n"
         "[UpDown.Vert]\r\nImage=u.bmp\r\nGlyphImage=g.bmp\r\n"
         "[GroupBox]\r\nImage=u.bmp\r\nBackgroundAlignment=2\r\nBackgroundLeftShift=3\r\n"
+        "BackgroundRightShift=4\r\n"
         "[Trackbar.ThumbDown]\r\nImage=u.bmp\r\n";
     auto data = Parsed(ini, {{"tabs.bmp", BmpFile(50, 20, 0)},
                              {"border.bmp", BmpFile(16, 16, 0)},
@@ -380,6 +390,10 @@ TEST(SkinElements, ElementSectionsAndTheirKeys) {
     EXPECT_EQ(data->MenuItem->Bitmap.Width(), 50);
     EXPECT_EQ(data->MenuItem->Style, 3);
     EXPECT_EQ(data->MenuItem->Tile, 1);
+    // Keys the section leaves out take their defaults.
+    EXPECT_EQ(data->MenuItem->Trans, 0);
+    EXPECT_EQ(data->MenuItem->NormalColour, -1);
+    EXPECT_EQ(data->MenuItem->PressedColour, -1);
     EXPECT_EQ(data->Toolbars, nullptr); // no Image key
     ASSERT_NE(data->Progress, nullptr);
     EXPECT_EQ(data->Progress->Tile, 2);
@@ -393,6 +407,7 @@ TEST(SkinElements, ElementSectionsAndTheirKeys) {
     EXPECT_EQ(data->UpDownHorz, nullptr);
     EXPECT_EQ(data->GroupBox->BackgroundAlignment, 2);
     EXPECT_EQ(data->GroupBox->BackgroundLeftShift, 3);
+    EXPECT_EQ(data->GroupBox->BackgroundRightShift, 4);
     EXPECT_EQ(data->GroupBox->FrameCount, 1);
     EXPECT_EQ(data->TrackbarThumbDown->FrameCount, 5);
     EXPECT_EQ(data->TrackbarThumbDown->Name, "Trackbar.ThumbDown");
@@ -511,7 +526,7 @@ TEST(SkinElements, ComboStripComposesEdgeButtonAndGlyph) {
 }
 
 TEST(SkinElements, ComboStripCellsAreWhatTheDrawingRoutinesPaint) {
-    // Key-coloured pixels in every bitmap, a transparent tiled edge and a glyph taller than a cell:
+    // Key-coloured pixels in every bitmap, a transparent tiled edge and button, a glyph taller than a cell:
     // each cell must be the edge, button and glyph drawn transparent onto the key colour, as
     // DrawSkinFrame and DrawCenteredFrame paint them, with the inside cleared.
     const int b = GetSystemMetrics(SM_CXHSCROLL) + 2;
@@ -530,7 +545,7 @@ TEST(SkinElements, ComboStripCellsAreWhatTheDrawingRoutinesPaint) {
         "[SunkEdge]\r\nImage=edge.bmp\r\nLeftWidth=3\r\nTopHeight=2\r\nRightWidth=4\r\n"
         "BottomHeight=1\r\nTrans=1\r\nTile=1\r\n"
         "[ComboButton]\r\nImage=button.bmp\r\nLeftWidth=2\r\nTopHeight=3\r\nRightWidth=2\r\n"
-        "BottomHeight=2\r\n"
+        "BottomHeight=2\r\nTile=1\r\n"
         "[ExtraImages]\r\nImage=glyph.bmp\r\n",
         {{"edge.bmp", BmpFile(*edge)}, {"button.bmp", BmpFile(*button)}, {"glyph.bmp", BmpFile(*glyph)}});
     TBitmap& strip = data->ComboButton->Bitmap;
@@ -540,7 +555,7 @@ TEST(SkinElements, ComboStripCellsAreWhatTheDrawingRoutinesPaint) {
         auto cell = SolidBitmap(50, 21, Magenta);
         HDC dc = cell->Canvas()->Handle();
         DrawSkinFrame(dc, RECT{0, 0, 50, 21}, *edge, edgeMargins, f, 4, true, true, false);
-        DrawSkinFrame(dc, RECT{50 - b, 0, 50, 21}, *button, buttonMargins, f, 4, true, false, false);
+        DrawSkinFrame(dc, RECT{50 - b, 0, 50, 21}, *button, buttonMargins, f, 4, true, true, false);
         DrawCenteredFrame(dc, RECT{50 - b, 0, 50, 21}, *glyph, f, 5, true);
         cell->Canvas()->Brush()->SetColor(Magenta);
         cell->Canvas()->FillRect(RECT{2, 2, 50 - 1 - b, 18});
@@ -562,6 +577,21 @@ TEST(SkinElements, NoComboStripWithoutTheSunkEdge) {
     EXPECT_EQ(combo.Bitmap2.PixelFormat(), pf24bit);
     EXPECT_EQ(PixelOf(combo.Bitmap2, 0, 0), 0x00AA00); // mirrored
     EXPECT_EQ(PixelOf(combo.Bitmap2, 75, 0), 0x0000AA);
+}
+
+TEST(SkinElements, AReloadedSkinPaintsItsOwnPictures) {
+    // The Buttons element stays from one skin to the next: what was kept of the old strip's
+    // pictures must not be painted for the new strip of the same size.
+    const char* ini = "[Buttons]\r\nBitmap=b.bmp\r\n";
+    auto data = Parsed(ini, {{"b.bmp", BmpFile(10, 10, 0x0000AA)}});
+    for (TColor colour : {TColor(0x0000AA), TColor(0x00AA00)}) {
+        if (colour != 0x0000AA)
+            ASSERT_TRUE(LoadArchive(*data, SkinArchive(ini, {{"b.bmp", BmpFile(10, 10, colour)}})));
+        auto target = SolidBitmap(10, 10, 0);
+        DrawSkinFrame(target->Canvas()->Handle(), RECT{0, 0, 10, 10}, data->Buttons->Bitmap, RECT{}, 1, 1,
+                      false, false, false);
+        EXPECT_EQ(PixelOf(*target, 5, 5), colour);
+    }
 }
 
 TEST(SkinElements, AnUnreadableBitmapEndsTheBuild) {

@@ -239,10 +239,25 @@ TEST_F(SkinData, SkinStreamPropertyRoundTrip) {
         EXPECT_EQ(copy->SkinStream()->Bytes(), TabsSkin());
         EXPECT_FALSE(copy->SkinNotLoaded());
     }
-    // An empty skin is written as its length alone.
+    // An empty skin is written as its length alone; one byte is written too.
     TMemoryStream none;
     TSkinData(nullptr).WriteSkinStream(none);
     EXPECT_EQ(none.Bytes(), (Bytes{0, 0, 0, 0}));
+    TSkinData one(nullptr);
+    const std::uint8_t byte = 7;
+    one.SkinStream()->WriteBuffer(&byte, 1);
+    TMemoryStream oneOut;
+    one.WriteSkinStream(oneOut);
+    EXPECT_EQ(oneOut.Bytes(), (Bytes{1, 0, 0, 0, 7}));
+    // A second skin read replaces the first, it does not add to it.
+    TMemoryStream second;
+    const Bytes progress = WithLength(ProgressSkin());
+    second.WriteBuffer(progress.data(), static_cast<std::int64_t>(progress.size()));
+    second.SetPosition(0);
+    copy->ReadSkinStream(second);
+    EXPECT_EQ(copy->SkinStream()->Bytes(), ProgressSkin());
+    EXPECT_NE(copy->Progress, nullptr);
+    EXPECT_EQ(copy->Tabs, nullptr);
 }
 
 struct TStoreOfTwo {
@@ -293,6 +308,11 @@ TEST_F(SkinData, ApplyingSchedulesTheRefreshOnceAWindowWasActivated) {
     data->LoadFromSkinStore(two.store.get(), 1);
     EXPECT_EQ(SkinManager->PendingAction, saRefresh);
     EXPECT_TRUE(SkinManager->ActionTimer()->Enabled());
+    // Only exactly one activation schedules it.
+    SkinManager->ActivationCount = 2;
+    SkinManager->PendingAction = 0;
+    data->LoadFromSkinStore(two.store.get(), 0);
+    EXPECT_EQ(SkinManager->PendingAction, 0);
 }
 
 // Only a main skin is applied when it is loaded: that makes it the manager's action skin data
@@ -347,6 +367,8 @@ TEST_F(SkinData, SwitchingActive) {
     ASSERT_TRUE(LoadArchive(*data, TabsSkin()));
     data->SetActive(true);
     ASSERT_NE(SkinManager, nullptr);
+    // Switched on before any form loaded it, it starts the manager as loading would.
+    EXPECT_EQ(SkinManager->SkinDataList(), std::vector<TSkinData*>{data.get()});
     EXPECT_EQ(SkinManager->PendingAction, saSkinAll);
     EXPECT_EQ(SkinManager->ActivationCount, 1);
     EXPECT_EQ(SkinManager->ActionSkinData, data.get());
@@ -361,6 +383,7 @@ TEST_F(SkinData, SwitchingActive) {
     SkinManager->PendingAction = 0;
     dialog->SetActive(true);
     EXPECT_EQ(SkinManager->PendingAction, 0);
+    EXPECT_EQ(SkinManager->ActionSkinData, data.get());
 }
 
 TEST_F(SkinData, SettingActiveToItsValueDoesNothing) {

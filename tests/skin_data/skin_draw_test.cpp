@@ -11,14 +11,14 @@ constexpr TColor Background = 0x123456;
 TColor RegionColour(int frame, int column, int row) {
     return static_cast<TColor>(0x200000 * frame + 0x40 * column + 0x4000 * row + 0x10);
 }
-int RegionOf(int v, int size) {
-    return v < 2 ? 0 : (v >= size - 2 ? 2 : 1);
+int RegionOf(int v, int size, int margin = 2) {
+    return v < margin ? 0 : (v >= size - margin ? 2 : 1);
 }
 
-std::unique_ptr<TBitmap> NineRegionStrip(bool vertical) {
-    return MakeBitmap(vertical ? 9 : 18, vertical ? 18 : 9, [vertical](int x, int y) {
+std::unique_ptr<TBitmap> NineRegionStrip(bool vertical, int margin = 2) {
+    return MakeBitmap(vertical ? 9 : 18, vertical ? 18 : 9, [vertical, margin](int x, int y) {
         const int frame = vertical ? y / 9 + 1 : x / 9 + 1;
-        return RegionColour(frame, RegionOf(x % 9, 9), RegionOf(y % 9, 9));
+        return RegionColour(frame, RegionOf(x % 9, 9, margin), RegionOf(y % 9, 9, margin));
     });
 }
 
@@ -27,27 +27,37 @@ constexpr RECT kMargins2{2, 2, 2, 2};
 struct TNineSliceCase {
     const char* name;
     bool vertical;
+    int margin; // on all four sides
+    bool tile;
 };
 
 class NineSlice : public testing::TestWithParam<TNineSliceCase> {};
 
 TEST_P(NineSlice, CornersKeepTheirSizeEdgesAndMiddleStretch) {
-    auto strip = NineRegionStrip(GetParam().vertical);
-    auto b = BuildSkinBitmap(RECT{5, 5, 35, 25}, *strip, kMargins2, 2, 2, false, GetParam().vertical);
+    const TNineSliceCase& c = GetParam();
+    auto strip = NineRegionStrip(c.vertical, c.margin);
+    const RECT margins{c.margin, c.margin, c.margin, c.margin};
+    auto b = BuildSkinBitmap(RECT{5, 5, 35, 25}, *strip, margins, 2, 2, c.tile, c.vertical);
     ASSERT_EQ(b->Width(), 30);
     ASSERT_EQ(b->Height(), 20);
-    const struct {
-        int x, y, column, row;
-    } probes[] = {{0, 0, 0, 0},   {1, 1, 0, 0},   {28, 1, 2, 0}, {1, 18, 0, 2},
-                  {29, 19, 2, 2}, {15, 0, 1, 0},  {0, 10, 0, 1}, {29, 10, 2, 1},
-                  {15, 19, 1, 2}, {15, 10, 1, 1}, {2, 2, 1, 1},  {27, 17, 1, 1}};
-    for (const auto& p : probes)
-        EXPECT_EQ(PixelOf(*b, p.x, p.y), RegionColour(2, p.column, p.row)) << p.x << "," << p.y;
+    // Every pixel shows the region of frame 2 it lies in (the middle region is one colour, so
+    // tiling it looks as stretching it does).
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(PixelOf(*b, x, y),
+                      RegionColour(2, RegionOf(x, 30, c.margin), RegionOf(y, 20, c.margin)))
+                << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(SkinDraw, NineSlice,
-                         testing::Values(TNineSliceCase{"horizontal", false},
-                                         TNineSliceCase{"vertical", true}),
+                         testing::Values(TNineSliceCase{"horizontal", false, 2, false},
+                                         TNineSliceCase{"vertical", true, 2, false},
+                                         // Pieces one pixel wide or high are drawn too.
+                                         TNineSliceCase{"margins_of_one", false, 1, false},
+                                         TNineSliceCase{"vertical_margins_of_one", true, 1, false},
+                                         // The tiled middle comes from the frame's middle rows.
+                                         TNineSliceCase{"tiled", false, 2, true},
+                                         TNineSliceCase{"tiled_vertical", true, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkinDraw, MarginsThatDoNotFitAreDropped) {
@@ -60,6 +70,10 @@ TEST(SkinDraw, MarginsThatDoNotFitAreDropped) {
     EXPECT_EQ(PixelOf(*narrow, 1, 0), RegionColour(1, 1, 0));
     auto low = BuildSkinBitmap(RECT{0, 0, 20, 3}, *strip, kMargins2, 1, 2, false, false);
     EXPECT_EQ(PixelOf(*low, 10, 1), RegionColour(1, 1, 1));
+    // Exactly as large as the two margins: they fit and are kept, with no middle between them.
+    auto exact = BuildSkinBitmap(RECT{0, 0, 4, 4}, *strip, kMargins2, 1, 2, false, false);
+    EXPECT_EQ(PixelOf(*exact, 1, 1), RegionColour(1, 0, 0));
+    EXPECT_EQ(PixelOf(*exact, 2, 2), RegionColour(1, 2, 2));
 }
 
 TEST(SkinDraw, PictureRedrawnIntoAUsedBitmapIsTheNewOnes) {
@@ -162,6 +176,68 @@ TEST(SkinDraw, FramesLeaveTheKeyColourOutWhenTransparent) {
         }
 }
 
+// A skin's strips keep their finished pictures between paints: a draw that differs from a kept one
+// in any one argument paints what a strip that keeps nothing paints.
+TEST(SkinDraw, KeptPicturesFollowEveryArgument) {
+    auto pattern = [](int x, int y) {
+        return (x + 2 * y) % 7 == 0 ? Magenta : static_cast<TColor>(0x0B0000 * x + 0x000D00 * y + 0x20);
+    };
+    auto kept = MakeBitmap(18, 12, pattern);
+    auto plain = MakeBitmap(18, 12, pattern);
+    MarkSkinStrip(*kept);
+    struct TDraw {
+        const char* what;
+        RECT dest, margins;
+        int frame, count;
+        bool transparent, tile, vertical;
+    };
+    const TDraw base{"base", RECT{1, 1, 21, 15}, RECT{2, 3, 2, 1}, 1, 2, false, false, false};
+    auto with = [&](const char* what, auto change) {
+        TDraw d = base;
+        d.what = what;
+        change(d);
+        return d;
+    };
+    const TDraw variants[] = {
+        with("frame", [](TDraw& d) { d.frame = 2; }),
+        with("count", [](TDraw& d) { d.count = 3; }),
+        with("width", [](TDraw& d) { d.dest.right = 23; }),
+        with("height", [](TDraw& d) { d.dest.bottom = 17; }),
+        with("left margin", [](TDraw& d) { d.margins.left = 4; }),
+        with("top margin", [](TDraw& d) { d.margins.top = 1; }),
+        with("right margin", [](TDraw& d) { d.margins.right = 3; }),
+        with("bottom margin", [](TDraw& d) { d.margins.bottom = 4; }),
+        with("tile", [](TDraw& d) { d.tile = true; }),
+        with("vertical", [](TDraw& d) { d.vertical = true; }),
+        with("transparent", [](TDraw& d) { d.transparent = true; }),
+    };
+    auto draw = [](TBitmap& target, TBitmap& strip, const TDraw& d) {
+        DrawSkinFrame(target.Canvas()->Handle(), d.dest, strip, d.margins, d.frame, d.count, d.transparent,
+                      d.tile, d.vertical);
+    };
+    for (const TDraw& v : variants) {
+        SCOPED_TRACE(v.what);
+        auto first = SolidBitmap(24, 18, Background);
+        draw(*first, *kept, base); // kept now
+        auto target = SolidBitmap(24, 18, Background);
+        draw(*target, *kept, v);
+        auto expected = SolidBitmap(24, 18, Background);
+        draw(*expected, *plain, v);
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 24; ++x)
+                ASSERT_EQ(PixelOf(*target, x, y), PixelOf(*expected, x, y)) << x << "," << y;
+    }
+    // The strip and centred-frame routines keep theirs apart by size as well.
+    auto strip = SolidBitmap(24, 24, Background), centred = SolidBitmap(24, 24, Background);
+    DrawStripFrame(strip->Canvas()->Handle(), RECT{0, 0, 4, 4}, *kept, 1, 2, false);
+    DrawStripFrame(strip->Canvas()->Handle(), RECT{0, 0, 9, 12}, *kept, 1, 2, false);
+    DrawCenteredFrame(centred->Canvas()->Handle(), RECT{0, 0, 9, 12}, *plain, 1, 2, false);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(PixelOf(*strip, x, y), PixelOf(*centred, x, y)) << x << "," << y;
+    ForgetSkinStrips();
+}
+
 TEST(SkinDraw, InvertedRectanglesDrawNothing) {
     auto strip = SolidBitmap(4, 4, 0x00AA00);
     auto target = SolidBitmap(10, 10, Background);
@@ -201,6 +277,13 @@ TEST(SkinDraw, CentredFrameOverhangsALargerRectangleEvenly) {
     EXPECT_EQ(PixelOf(*large, 2, 1), 0x0000AA);
     EXPECT_EQ(PixelOf(*large, 9, 8), 0x0000AA);
     EXPECT_EQ(PixelOf(*large, 10, 9), Background);
+    // An odd excess is halved toward zero: 8 x 8 in 3 x 3 starts 2 pixels out, not 3.
+    auto odd = SolidBitmap(24, 24, Background);
+    DrawCenteredFrame(odd->Canvas()->Handle(), RECT{10, 10, 13, 13}, *strip, 2, 2, false);
+    EXPECT_EQ(PixelOf(*odd, 7, 7), Background);
+    EXPECT_EQ(PixelOf(*odd, 8, 8), 0x00AA00);
+    EXPECT_EQ(PixelOf(*odd, 15, 15), 0x00AA00);
+    EXPECT_EQ(PixelOf(*odd, 16, 16), Background);
 }
 
 TEST(SkinDraw, ThreeSliceRepeatsTheMiddleByItsWidth) {
@@ -231,6 +314,12 @@ TEST(SkinDraw, EdgesLeaveTheMiddleAlone) {
     EXPECT_EQ(PixelOf(*target, 24, 14), RegionColour(1, 2, 2));
     EXPECT_EQ(PixelOf(*target, 15, 10), Background);
     EXPECT_EQ(PixelOf(*target, 4, 4), Background);
+    // Side margins wider than the target are dropped: the top and bottom edges stretch over the
+    // whole width, and there is no left or right edge to draw.
+    auto narrow = SolidBitmap(10, 20, Background);
+    DrawSkinEdges(narrow->Canvas()->Handle(), RECT{2, 0, 5, 20}, *strip, kMargins2, 1, 2, false);
+    EXPECT_EQ(PixelOf(*narrow, 3, 0), RegionColour(1, 1, 0));
+    EXPECT_EQ(PixelOf(*narrow, 2, 10), Background);
 }
 
 TEST(SkinDraw, TransparentBitmapCopiesAtMostItsOwnTopLeftPart) {
@@ -246,6 +335,7 @@ TEST(SkinDraw, TransparentBitmapCopiesAtMostItsOwnTopLeftPart) {
     DrawTransparentBitmap(small->Canvas()->Handle(), RECT{2, 2, 4, 4}, *bitmap, Magenta);
     EXPECT_EQ(PixelOf(*small, 2, 3), 0x0000AA);
     EXPECT_EQ(PixelOf(*small, 4, 4), Background);
+    EXPECT_EQ(PixelOf(*small, 2, 4), Background);
 }
 
 // The region holds exactly the pixels that pass keep(x, y).
@@ -324,6 +414,7 @@ TEST(SkinDraw, AnsiAndWideText) {
     const wchar_t buffer[] = L"abc\0def";
     EXPECT_EQ(WideFromBuffer(buffer, -1), L"abc");
     EXPECT_EQ(WideFromBuffer(buffer, 2), L"ab");
+    EXPECT_EQ(WideFromBuffer(buffer, 0), L"");
     EXPECT_EQ(WideFromBuffer(buffer, 7), std::wstring(L"abc\0def", 7));
 }
 
