@@ -585,8 +585,9 @@ TEST(SkinElements, AReloadedSkinPaintsItsOwnPictures) {
     const char* ini = "[Buttons]\r\nBitmap=b.bmp\r\n";
     auto data = Parsed(ini, {{"b.bmp", BmpFile(10, 10, 0x0000AA)}});
     for (TColor colour : {TColor(0x0000AA), TColor(0x00AA00)}) {
-        if (colour != 0x0000AA)
+        if (colour != 0x0000AA) {
             ASSERT_TRUE(LoadArchive(*data, SkinArchive(ini, {{"b.bmp", BmpFile(10, 10, colour)}})));
+        }
         auto target = SolidBitmap(10, 10, 0);
         DrawSkinFrame(target->Canvas()->Handle(), RECT{0, 0, 10, 10}, data->Buttons->Bitmap, RECT{}, 1, 1,
                       false, false, false);
