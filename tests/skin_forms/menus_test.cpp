@@ -130,6 +130,52 @@ TEST_F(SkinnedFormTest, APlainWindowsMenuBecomesTheBar) {
     DestroyMenu(bar);
 }
 
+// The items of an owner-drawn main menu have no text in the window's menu: their buttons come from
+// the framework menu, the item at the same place after a change of the menu under MenuMerge, the
+// item with the same command for the MDI client's menu. A hidden File leaves Edit and Help one place
+// up, so the two ways part; their items have popups, whose id by place is none.
+TEST_F(SkinnedFormTest, AnOwnerDrawnItemTakesItsFrameworkItemByPlaceOrByCommand) {
+    menu_->SetOwnerDraw(true);
+    TWinSkinForm* skinner = ShowSkinned();
+    ASSERT_NE(skinner, nullptr);
+    TMenuItem* file = menu_->Items()->Items(0);
+    TMenuItem* edit = menu_->Items()->Items(1);
+    TMenuItem* help = menu_->Items()->Items(2);
+    ASSERT_NE(edit->Command(), help->Command());
+    data_->SetMenuMerge(true);
+    file->SetVisible(false);
+    const HWND window = form_->Handle();
+    const struct {
+        const char* way;
+        std::function<void()> build;
+        TMenuItem* items[2];
+        UINT commands[2];
+    } cases[] = {
+        {"by place",
+         [&] { SendMessageW(window, CM_MENUCHANGED, 0, 0); },
+         {file, edit},
+         {static_cast<UINT>(-1), static_cast<UINT>(-1)}},
+        {"by command",
+         [&] { skinner->MenuBar->BuildFromMenuHandle(menu_->Handle()); },
+         {edit, help},
+         {edit->Command(), help->Command()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        c.build();
+        EXPECT_EQ(GetMenu(window), nullptr) << "the skin draws the bar";
+        ASSERT_EQ(skinner->MenuBar->Buttons.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const TMenuBtn& b = *skinner->MenuBar->Buttons[i];
+            EXPECT_EQ(b.MenuItem, c.items[i]);
+            EXPECT_EQ(b.Caption, c.items[i]->Caption());
+            EXPECT_EQ(b.Popup, c.items[i]->Handle());
+            EXPECT_EQ(b.Command, c.commands[i]);
+        }
+    }
+}
+
 // A hidden top-level item has a button that is not shown: no room in the bar, never hit.
 TEST_F(SkinnedFormTest, AHiddenTopLevelItemTakesNoRoomInTheBar) {
     menu_->Items()->Items(1)->SetVisible(false); // Edit
