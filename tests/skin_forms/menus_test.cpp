@@ -194,37 +194,24 @@ TEST_F(SkinnedFormTest, ArrowKeysMoveToTheNeighbouringMenus) {
     TWinSkinForm* skinner = ShowSkinned();
     ASSERT_NE(skinner, nullptr);
     const struct {
+        bool editHidden;
         std::vector<UINT> keys;
         const wchar_t* chosen;
-    } cases[] = {{{VK_RIGHT, VK_RETURN}, L"Copy"}, {{VK_LEFT, VK_RETURN}, L"About"}};
+        std::vector<const wchar_t*> passedOver;
+    } cases[] = {{false, {VK_RIGHT, VK_RETURN}, L"Copy", {L"Open"}},
+                 {false, {VK_LEFT, VK_RETURN}, L"About", {L"Open"}},
+                 // A hidden top-level item is passed over: its neighbours' menus follow each other.
+                 {true, {VK_RIGHT, VK_RETURN}, L"About", {L"Copy", L"Edit"}},
+                 {true, {VK_LEFT, VK_LEFT, VK_RETURN}, L"Open", {L"Copy", L"Edit"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
+        menu_->Items()->Items(1)->SetVisible(!c.editHidden); // Edit
         Clicks.clear();
         QueueMenuKeys(c.keys);
         SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
         EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, c.chosen); }));
-        EXPECT_FALSE(Has(Clicks, L"Open"));
+        for (const wchar_t* other : c.passedOver) EXPECT_FALSE(Has(Clicks, other)) << other;
         EXPECT_EQ(MenuTracking.FilterHook, nullptr);
-    }
-}
-
-// A hidden top-level item is passed over: its neighbours' menus follow each other.
-TEST_F(SkinnedFormTest, ArrowKeysPassOverAHiddenMenu) {
-    menu_->Items()->Items(1)->SetVisible(false); // Edit
-    TWinSkinForm* skinner = ShowSkinned();
-    ASSERT_NE(skinner, nullptr);
-    const struct {
-        std::vector<UINT> keys;
-        const wchar_t* chosen;
-    } cases[] = {{{VK_RIGHT, VK_RETURN}, L"About"}, {{VK_LEFT, VK_LEFT, VK_RETURN}, L"Open"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chosen);
-        Clicks.clear();
-        QueueMenuKeys(c.keys);
-        SendNC(WM_NCLBUTTONDOWN, Centre(skinner->MenuBar->Buttons[0]->Rect));
-        EXPECT_TRUE(Pump(3000, [&] { return Has(Clicks, c.chosen); }));
-        EXPECT_FALSE(Has(Clicks, L"Copy"));
-        EXPECT_FALSE(Has(Clicks, L"Edit"));
     }
 }
 
