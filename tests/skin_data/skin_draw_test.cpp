@@ -263,27 +263,31 @@ TEST(SkinDraw, StripFrameIsStretchedWhole) {
 
 TEST(SkinDraw, CentredFrameOverhangsALargerRectangleEvenly) {
     auto strip = MakeBitmap(16, 8, [](int x, int) { return x < 8 ? TColor(0x0000AA) : TColor(0x00AA00); });
-    auto target = SolidBitmap(24, 24, Background);
-    // 8 x 8 in a 4 x 4 rectangle at (10, 10): it starts 2 pixels left of and above it.
-    DrawCenteredFrame(target->Canvas()->Handle(), RECT{10, 10, 14, 14}, *strip, 2, 2, false);
-    EXPECT_EQ(PixelOf(*target, 7, 7), Background);
-    EXPECT_EQ(PixelOf(*target, 8, 8), 0x00AA00);
-    EXPECT_EQ(PixelOf(*target, 15, 15), 0x00AA00);
-    EXPECT_EQ(PixelOf(*target, 16, 16), Background);
-    // In a larger rectangle it keeps its size, centred.
-    auto large = SolidBitmap(24, 24, Background);
-    DrawCenteredFrame(large->Canvas()->Handle(), RECT{0, 0, 12, 10}, *strip, 1, 2, false);
-    EXPECT_EQ(PixelOf(*large, 1, 0), Background);
-    EXPECT_EQ(PixelOf(*large, 2, 1), 0x0000AA);
-    EXPECT_EQ(PixelOf(*large, 9, 8), 0x0000AA);
-    EXPECT_EQ(PixelOf(*large, 10, 9), Background);
-    // An odd excess is halved toward zero: 8 x 8 in 3 x 3 starts 2 pixels out, not 3.
-    auto odd = SolidBitmap(24, 24, Background);
-    DrawCenteredFrame(odd->Canvas()->Handle(), RECT{10, 10, 13, 13}, *strip, 2, 2, false);
-    EXPECT_EQ(PixelOf(*odd, 7, 7), Background);
-    EXPECT_EQ(PixelOf(*odd, 8, 8), 0x00AA00);
-    EXPECT_EQ(PixelOf(*odd, 15, 15), 0x00AA00);
-    EXPECT_EQ(PixelOf(*odd, 16, 16), Background);
+    const struct {
+        const char* what;
+        RECT rect;
+        int frame;
+        std::vector<std::pair<POINT, TColor>> pixels;
+    } cases[] = {
+        {"8 x 8 in 4 x 4 at (10, 10) starts 2 pixels left of and above it",
+         {10, 10, 14, 14},
+         2,
+         {{{7, 7}, Background}, {{8, 8}, 0x00AA00}, {{15, 15}, 0x00AA00}, {{16, 16}, Background}}},
+        {"in a larger rectangle it keeps its size, centred",
+         {0, 0, 12, 10},
+         1,
+         {{{1, 0}, Background}, {{2, 1}, 0x0000AA}, {{9, 8}, 0x0000AA}, {{10, 9}, Background}}},
+        {"an odd excess is halved toward zero: 8 x 8 in 3 x 3 starts 2 pixels out, not 3",
+         {10, 10, 13, 13},
+         2,
+         {{{7, 7}, Background}, {{8, 8}, 0x00AA00}, {{15, 15}, 0x00AA00}, {{16, 16}, Background}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto target = SolidBitmap(24, 24, Background);
+        DrawCenteredFrame(target->Canvas()->Handle(), c.rect, *strip, c.frame, 2, false);
+        for (const auto& [at, colour] : c.pixels) EXPECT_EQ(PixelOf(*target, at.x, at.y), colour) << at.x;
+    }
 }
 
 TEST(SkinDraw, ThreeSliceRepeatsTheMiddleByItsWidth) {
