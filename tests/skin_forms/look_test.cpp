@@ -1108,6 +1108,11 @@ TEST_F(SolidSkinTest, VisibilityValuesOfACaptionButton) {
         {99, 0, {}, false},
         {100, 0, {}, false}, // no maximized MDI child
         {100, 100, {}, false},
+        // V1 100 repeats the V answer, whatever V is.
+        {0, 100, {}, true},
+        {1, 100, {}, false},
+        {1, 100, {.maximized = true}, true},
+        {201, 100, {}, true},
         {150, 0, {}, false},
         {200, 0, {}, false},
         {200, 0, {.dialogFrame = true}, true},

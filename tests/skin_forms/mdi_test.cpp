@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "skin_fixtures.h"
@@ -376,6 +377,68 @@ TEST_F(MDITest, ARightClickOnAChildsCaption) {
     Pump(300);
     EXPECT_FALSE(Seen.open);
     EXPECT_EQ(skinner->LastSysMenuTick, 0u);
+}
+
+// A child's system menu, from its icon button or asked for while it is maximized, is the system's
+// own (shown in the skin's popup mode); the frame's is the skin's owner-drawn one.
+TEST_F(MDITest, AChildsSystemMenuIsTheSystems) {
+    ASSERT_NE(MakeFrame(), nullptr);
+    HWND child = NewChild();
+    SendMessageW(child, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadIconW(nullptr, IDI_APPLICATION)));
+    TWinSkinForm* skinner = SkinnerOf(child);
+    ASSERT_NE(skinner, nullptr);
+    ASSERT_NE(skinner->SystemMenu, nullptr);
+    ASSERT_NE(skinner->SystemPopupMenu, nullptr);
+    ASSERT_TRUE(data_->SkinControls().Contains(xcSystemMenu));
+    HMENU shown = nullptr;
+    InMenu = [&](HWND popup) {
+        shown = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+    };
+    auto open = [&](TWinSkinForm* s, const std::function<void()>& ask) {
+        shown = nullptr;
+        s->LastSysMenuTick = GetTickCount() - s->DoubleClickTime - 1000;
+        QueueMenuKeys({VK_ESCAPE});
+        ask();
+        Pump(5000, [&] { return shown != nullptr; });
+        EXPECT_TRUE(Seen.open);
+        EXPECT_EQ(Seen.popupMode, 2);
+        return shown;
+    };
+
+    {
+        SCOPED_TRACE("a normal child's icon button");
+        skinner->LayoutSysButtons(); // its caption may not have been painted yet
+        TWinSysButton* icon = nullptr;
+        for (const auto& b : skinner->SysButtons)
+            if (b->Visible && b->Entry() && b->Entry()->Action == 3) icon = b.get();
+        ASSERT_NE(icon, nullptr);
+        RECT w;
+        GetWindowRect(child, &w);
+        const POINT at{w.left + Centre(icon->Rect).x, w.top + Centre(icon->Rect).y};
+        const HMENU menu = open(skinner, [&] {
+            SendMessageW(child, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+            SendMessageW(child, WM_NCLBUTTONUP, HTCAPTION, MAKELPARAM(at.x, at.y));
+        });
+        EXPECT_EQ(menu, skinner->SystemMenu);
+        EXPECT_NE(menu, skinner->SystemPopupMenu->Handle());
+    }
+    {
+        SCOPED_TRACE("a maximized child");
+        SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0);
+        ASSERT_TRUE(Pump(5000, [&] { return IsZoomed(child) && skinner->ShowState == ssMaximized; }));
+        skinner->HotObject = nullptr;
+        const HMENU menu = open(skinner, [&] { skinner->ShowSystemMenu(20, 20); });
+        EXPECT_EQ(menu, skinner->SystemMenu);
+    }
+    {
+        SCOPED_TRACE("the frame");
+        ASSERT_NE(frame->SystemPopupMenu, nullptr);
+        frame->HotObject = nullptr;
+        const HMENU menu = open(frame, [&] { frame->ShowSystemMenu(20, 20); });
+        EXPECT_EQ(menu, frame->SystemPopupMenu->Handle());
+    }
+    InMenu = nullptr;
 }
 
 // Unskinned, a child keeps its place in the client and its client size.
