@@ -130,27 +130,34 @@ TEST_F(EditTest, AnEditWithoutABorderOnOneAxisGetsNoFrame) {
 }
 
 TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThick) {
+    const int vbar = GetSystemMetrics(SM_CXVSCROLL), hbar = GetSystemMetrics(SM_CYHSCROLL);
     const struct {
         const wchar_t* cls;
         DWORD ex, style;
-        int border; // pixels on each side
+        int dx, dy; // window less client size on each axis; -1: not checked
         bool framed;
     } cases[] = {
-        {L"EDIT", WS_EX_CLIENTEDGE, 0, 2, true},
-        {L"EDIT", 0, WS_BORDER, -1, false},
-        // One pixel on each side: client + 2 reaches the window's width, so no frame.
-        {L"STATIC", 0, WS_BORDER, 1, false},
+        {L"EDIT", WS_EX_CLIENTEDGE, 0, 4, 4, true},
+        {L"EDIT", 0, WS_BORDER, -1, -1, false},
+        // One pixel on each side: client + 2 reaches the window's width and height, so no frame.
+        {L"STATIC", 0, WS_BORDER, 2, 2, false},
+        // Each axis alone: one pixel on each side across, a scroll bar's more down; and the other way.
+        {L"STATIC", 0, WS_BORDER | WS_HSCROLL, 2, 2 + hbar, false},
+        {L"STATIC", 0, WS_BORDER | WS_VSCROLL, 2 + vbar, 2, false},
         // No border, a vertical scroll bar: narrower than the window, but as high.
-        {L"EDIT", 0, WS_VSCROLL | ES_MULTILINE, -1, false},
+        {L"EDIT", 0, WS_VSCROLL | ES_MULTILINE, -1, -1, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_wstring(c.ex) + L" " + c.cls);
+        SCOPED_TRACE(std::to_wstring(c.style) + L" " + c.cls);
         HWND edit = CreateWindowExW(c.ex, c.cls, L"5", WS_CHILD | WS_VISIBLE | c.style, 10, 100, 150, 24,
                                     form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (c.border >= 0) {
-            RECT client;
-            GetClientRect(edit, &client);
-            ASSERT_EQ(client.right, 150 - 2 * c.border);
+        RECT client;
+        GetClientRect(edit, &client);
+        if (c.dx >= 0) {
+            ASSERT_EQ(client.right, 150 - c.dx);
+        }
+        if (c.dy >= 0) {
+            ASSERT_EQ(client.bottom, 24 - c.dy);
         }
         TSkinControl* s = NewEditSkinner(&skinForm);
         s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
