@@ -366,6 +366,18 @@ TEST_F(EditTest, SkinsWithoutASunkEdgeDrawTheButtonAloneOrTheSimpleLook) {
                     EXPECT_NE(PixelAt(*picture, p.x, p.y), PartFrame(pkGlyph, frame)) << c.left << " " << p.x;
             }
         }
+        if (c.style == 1) {
+            // The inner line is drawn with the brush the DC holds.
+            auto held = SolidBitmap(w, h, 0x00FF00);
+            HDC dc = held->Canvas()->Handle();
+            TBrushHandle brush(CreateSolidBrush(0x0000FF));
+            const HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
+            s->DrawSkin(dc, RECT{0, 0, w, h});
+            SelectObject(dc, oldBrush);
+            EXPECT_EQ(PixelAt(*held, 1, 1), 0x0000FF);
+            EXPECT_EQ(PixelAt(*held, w - 2, h - 2), 0x0000FF);
+            EXPECT_EQ(PixelAt(*held, 0, 0), TestShadow);
+        }
         combo->SetEnabled(true);
         delete s;
     }
