@@ -298,6 +298,14 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
     SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    // A second attach keeps the one hook: the edit still works, and Unskin gives its procedure back.
+    s = SkinCombo(L"Combo1");
+    s->AttachControl(&skinForm, skin.get(), skinForm.ControlCanvas(), false);
+    s->Unskin();
+    ASSERT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
+    delete s;
+    SendMessageW(edit, WM_CHAR, L'y', 0);
+    EXPECT_NE(combo->Text().find(L'y'), std::wstring::npos);
 }
 
 TEST_F(EditTest, ADropDownListHasNoChildItsOwnPressOpensTheListAndClosingItReleases) {
@@ -396,6 +404,10 @@ TEST_F(EditTest, ASimpleComboGetsItsListsScrollBarsAndNoButton) {
     const int w = after->Width();
     for (POINT p : {POINT{2, 2}, POINT{0, 0}, POINT{w - 3, 4}})
         EXPECT_EQ(PixelAt(*after, p.x, p.y), PixelAt(*before, p.x, p.y)) << p.x << "," << p.y;
+    // A second attach leaves the one overlay it made.
+    TSkinScrollbarH* const listSkinner = s->ListScrollSkinner;
+    s->AttachControl(&skinForm, skin.get(), skinForm.ControlCanvas(), false);
+    EXPECT_EQ(s->ListScrollSkinner, listSkinner);
     const HWND overlay = s->ListScrollSkinner->VertScrollbar->Handle();
     delete s; // frees the list's skinner and its overlays
     EXPECT_FALSE(IsWindow(overlay));
