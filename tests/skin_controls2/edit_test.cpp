@@ -130,27 +130,34 @@ TEST_F(EditTest, AnEditWithoutABorderOnOneAxisGetsNoFrame) {
 }
 
 TEST_F(EditTest, APrintedEditGetsTheFrameOnThePrintersPictureWhenItsBorderIsThick) {
+    const int vbar = GetSystemMetrics(SM_CXVSCROLL), hbar = GetSystemMetrics(SM_CYHSCROLL);
     const struct {
         const wchar_t* cls;
         DWORD ex, style;
-        int border; // pixels on each side
+        int dx, dy; // window less client size on each axis; -1: not checked
         bool framed;
     } cases[] = {
-        {L"EDIT", WS_EX_CLIENTEDGE, 0, 2, true},
-        {L"EDIT", 0, WS_BORDER, -1, false},
-        // One pixel on each side: client + 2 reaches the window's width, so no frame.
-        {L"STATIC", 0, WS_BORDER, 1, false},
+        {L"EDIT", WS_EX_CLIENTEDGE, 0, 4, 4, true},
+        {L"EDIT", 0, WS_BORDER, -1, -1, false},
+        // One pixel on each side: client + 2 reaches the window's width and height, so no frame.
+        {L"STATIC", 0, WS_BORDER, 2, 2, false},
+        // Each axis alone: one pixel on each side across, a scroll bar's more down; and the other way.
+        {L"STATIC", 0, WS_BORDER | WS_HSCROLL, 2, 2 + hbar, false},
+        {L"STATIC", 0, WS_BORDER | WS_VSCROLL, 2 + vbar, 2, false},
         // No border, a vertical scroll bar: narrower than the window, but as high.
-        {L"EDIT", 0, WS_VSCROLL | ES_MULTILINE, -1, false},
+        {L"EDIT", 0, WS_VSCROLL | ES_MULTILINE, -1, -1, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_wstring(c.ex) + L" " + c.cls);
+        SCOPED_TRACE(std::to_wstring(c.style) + L" " + c.cls);
         HWND edit = CreateWindowExW(c.ex, c.cls, L"5", WS_CHILD | WS_VISIBLE | c.style, 10, 100, 150, 24,
                                     form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (c.border >= 0) {
-            RECT client;
-            GetClientRect(edit, &client);
-            ASSERT_EQ(client.right, 150 - 2 * c.border);
+        RECT client;
+        GetClientRect(edit, &client);
+        if (c.dx >= 0) {
+            ASSERT_EQ(client.right, 150 - c.dx);
+        }
+        if (c.dy >= 0) {
+            ASSERT_EQ(client.bottom, 24 - c.dy);
         }
         TSkinControl* s = NewEditSkinner(&skinForm);
         s->AttachWindow(edit, skin.get(), skinForm.ControlCanvas(), &skinForm);
@@ -291,6 +298,14 @@ TEST_F(EditTest, ADropDownComboShowsItsFourStatesAndItsEditChildPassesPressesOn)
     EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
     SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    // A second attach keeps the one hook: the edit still works, and Unskin gives its procedure back.
+    s = SkinCombo(L"Combo1");
+    s->AttachControl(&skinForm, skin.get(), skinForm.ControlCanvas(), false);
+    s->Unskin();
+    ASSERT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), ownProc);
+    delete s;
+    SendMessageW(edit, WM_CHAR, L'y', 0);
+    EXPECT_NE(combo->Text().find(L'y'), std::wstring::npos);
 }
 
 TEST_F(EditTest, ADropDownListHasNoChildItsOwnPressOpensTheListAndClosingItReleases) {
@@ -359,6 +374,18 @@ TEST_F(EditTest, SkinsWithoutASunkEdgeDrawTheButtonAloneOrTheSimpleLook) {
                     EXPECT_NE(PixelAt(*picture, p.x, p.y), PartFrame(pkGlyph, frame)) << c.left << " " << p.x;
             }
         }
+        if (c.style == 1) {
+            // The inner line is drawn with the brush the DC holds.
+            auto held = SolidBitmap(w, h, 0x00FF00);
+            HDC dc = held->Canvas()->Handle();
+            TBrushHandle brush(CreateSolidBrush(0x0000FF));
+            const HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
+            s->DrawSkin(dc, RECT{0, 0, w, h});
+            SelectObject(dc, oldBrush);
+            EXPECT_EQ(PixelAt(*held, 1, 1), 0x0000FF);
+            EXPECT_EQ(PixelAt(*held, w - 2, h - 2), 0x0000FF);
+            EXPECT_EQ(PixelAt(*held, 0, 0), TestShadow);
+        }
         combo->SetEnabled(true);
         delete s;
     }
@@ -377,6 +404,10 @@ TEST_F(EditTest, ASimpleComboGetsItsListsScrollBarsAndNoButton) {
     const int w = after->Width();
     for (POINT p : {POINT{2, 2}, POINT{0, 0}, POINT{w - 3, 4}})
         EXPECT_EQ(PixelAt(*after, p.x, p.y), PixelAt(*before, p.x, p.y)) << p.x << "," << p.y;
+    // A second attach leaves the one overlay it made.
+    TSkinScrollbarH* const listSkinner = s->ListScrollSkinner;
+    s->AttachControl(&skinForm, skin.get(), skinForm.ControlCanvas(), false);
+    EXPECT_EQ(s->ListScrollSkinner, listSkinner);
     const HWND overlay = s->ListScrollSkinner->VertScrollbar->Handle();
     delete s; // frees the list's skinner and its overlays
     EXPECT_FALSE(IsWindow(overlay));
