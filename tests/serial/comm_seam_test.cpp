@@ -740,6 +740,8 @@ TEST_F(CommSeam, AClosedPortsHangupNeverReachesThePortOpenedAfterIt) {
             PumpUntil([&] { return !fake.Written().empty() && fake.Written().back() == 8; }, kWaitMs));
         EXPECT_EQ(hangups, 0);
         comm->ClosePort();
+        // The empty-queue report after the write may still be queued; the next case counts afresh.
+        PumpFor(0);
     }
 }
 
