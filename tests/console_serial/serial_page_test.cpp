@@ -502,7 +502,8 @@ TEST_F(SerialPage, AutomaticSendRepeatsTheBoxUntilUnticked) {
 TEST_F(SerialPage, TheSendBoxSavesAndLoadsTextFiles) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
-    const String file = String(dir) + L"serial-page-box.txt";
+    // Per process: the suite runs again at once against other reader libraries.
+    const String file = String(dir) + L"serial-page-box-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     String title;
     bool confirm = true;
     const TFileDialogHook previous = SetFileDialogHook([&](TOpenDialog& dialog) {

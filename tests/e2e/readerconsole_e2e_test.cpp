@@ -159,7 +159,9 @@ TEST_F(ReaderConsole, SaveWritesTheLogBoxToTheChosenFile) {
 
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring path = std::wstring(temp) + L"readerconsole-e2e-log.rtf";
+    // Per process: the suite runs again at once against other reader libraries.
+    const std::wstring path =
+        std::wstring(temp) + L"readerconsole-e2e-log-" + std::to_wstring(GetCurrentProcessId()) + L".rtf";
     DeleteFileW(path.c_str());
 
     ASSERT_TRUE(ChooseContextMenuItem(log, 1)); // "Clear", "Save", ...
