@@ -122,8 +122,8 @@ TEST_F(SkinData, SystemMenuGlyphsHaveWhiteTransparent) {
     EXPECT_EQ(PixelOf(*canvas, 7, 7), 0x000000);
 }
 
-// A form description with one skin component; the resource SKIN holds its stream.
-void ReadHolder(TComponent* root, const std::string& component, const Bytes& stream) {
+// A form description with one skin component, sd1; the resource SKIN holds its stream. Gives sd1.
+TSkinData* ReadHolder(TComponent* root, const std::string& component, const Bytes& stream) {
     RegisterClass<TSkinData>();
     const std::string text = "object Holder: TComponent\n" + component + "end\n";
     ReadComponentText(root, text, L"holder.dfm", [&](const String& name, std::vector<std::uint8_t>& bytes) {
@@ -131,20 +131,20 @@ void ReadHolder(TComponent* root, const std::string& component, const Bytes& str
         bytes = stream;
         return true;
     });
+    return dynamic_cast<TSkinData*>(root->FindComponent(L"sd1"));
 }
 
 TEST_F(SkinData, FormDescriptionWithASkinStreamStartsTheManager) {
     auto root = std::make_unique<TComponent>(nullptr);
-    ReadHolder(root.get(),
-               "  object sd1: TSkinData\n"
-               "    Active = True\n"
-               "    SkinControls = [xcMainMenu, xcPopupMenu, xcMenuItem, xcSystemMenu]\n"
-               "    SkinStore = '(Good)'\n"
-               "    Version = '3.02.03.09'\n"
-               "    SkinStream = {resource 'SKIN'}\n"
-               "  end\n",
-               WithLength(TabsSkin()));
-    auto* data = dynamic_cast<TSkinData*>(root->FindComponent(L"sd1"));
+    auto* data = ReadHolder(root.get(),
+                            "  object sd1: TSkinData\n"
+                            "    Active = True\n"
+                            "    SkinControls = [xcMainMenu, xcPopupMenu, xcMenuItem, xcSystemMenu]\n"
+                            "    SkinStore = '(Good)'\n"
+                            "    Version = '3.02.03.09'\n"
+                            "    SkinStream = {resource 'SKIN'}\n"
+                            "  end\n",
+                            WithLength(TabsSkin()));
     ASSERT_NE(data, nullptr);
     EXPECT_FALSE(data->SkinNotLoaded());
     EXPECT_NE(data->Tabs, nullptr);
@@ -164,14 +164,13 @@ TEST_F(SkinData, FormDescriptionWithASkinStreamStartsTheManager) {
 
 TEST_F(SkinData, EmptySkinStreamTurnsActiveOff) {
     auto root = std::make_unique<TComponent>(nullptr);
-    ReadHolder(root.get(),
-               "  object sd1: TSkinData\n"
-               "    Active = True\n"
-               "    SkinControls = [xcPopupMenu, xcSystemMenu]\n"
-               "    SkinStream = {00000000}\n"
-               "  end\n",
-               {});
-    auto* data = dynamic_cast<TSkinData*>(root->FindComponent(L"sd1"));
+    auto* data = ReadHolder(root.get(),
+                            "  object sd1: TSkinData\n"
+                            "    Active = True\n"
+                            "    SkinControls = [xcPopupMenu, xcSystemMenu]\n"
+                            "    SkinStream = {00000000}\n"
+                            "  end\n",
+                            {});
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->SkinNotLoaded());
     EXPECT_EQ(data->SkinStream()->Size(), 0);
@@ -186,14 +185,13 @@ TEST_F(SkinData, EmptySkinStreamTurnsActiveOff) {
 // Properties read from a form act only when the form has loaded, whatever order the text gives them.
 TEST_F(SkinData, ActiveReadBeforeLoadedWaitsForIt) {
     auto root = std::make_unique<TComponent>(nullptr);
-    ReadHolder(root.get(),
-               "  object sd1: TSkinData\n"
-               "    SkinFormtype = sfOnlyThisForm\n"
-               "    SkinStream = {resource 'SKIN'}\n"
-               "    Active = True\n"
-               "  end\n",
-               WithLength(TabsSkin()));
-    auto* data = dynamic_cast<TSkinData*>(root->FindComponent(L"sd1"));
+    auto* data = ReadHolder(root.get(),
+                            "  object sd1: TSkinData\n"
+                            "    SkinFormtype = sfOnlyThisForm\n"
+                            "    SkinStream = {resource 'SKIN'}\n"
+                            "    Active = True\n"
+                            "  end\n",
+                            WithLength(TabsSkin()));
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->Active());
     ASSERT_NE(SkinManager, nullptr);
