@@ -1,11 +1,9 @@
 // The serial page when its port goes away while open: run by hangup-run, which takes the pty pair
 // away (as an unplugged adapter goes) once the test asks, while the module streams its reports.
-#include "console_fixture.h"
-
+#include "real_port_fixture.h"
 #include "serial_page_log.h"
 
 #include <pty_support/pty_env.h>
-#include <serial/comm.h>
 
 #include <windows.h>
 
@@ -13,21 +11,13 @@
 
 namespace {
 
-class SerialPageHangup : public ConsoleTest {
+class SerialPageHangup : public RealPortTest {
 protected:
     void SetUp() override {
-        ConsoleTest::SetUp();
-        port_ = pty_support::EnvironmentText(L"PTY_PORT");
+        RealPortTest::SetUp();
         hangupFile_ = pty_support::EnvironmentText(L"PTY_HANGUP_FILE_WIN");
-        if (port_.empty() || hangupFile_.empty()) GTEST_SKIP() << "needs hangup-run";
-        TComm& comm = *form().Comm1;
-        comm.ClosePort();
-        comm.SetCommsApi(TCommsApi::System());
-        SerialRxHex.clear();
-    }
-    void TearDown() override {
-        form().Comm1->ClosePort();
-        ConsoleTest::TearDown();
+        if (hangupFile_.empty()) GTEST_SKIP() << "needs hangup-run";
+        UseTheMappedPort("hangup-run");
     }
     // hangup-run takes the pair away when this file appears.
     bool PullThePlug() const {
@@ -38,7 +28,7 @@ protected:
         return true;
     }
 
-    std::wstring port_, hangupFile_;
+    std::wstring hangupFile_;
 };
 
 TEST_F(SerialPageHangup, APortLostMidStreamIsLoggedClosedAndTheButtonsShowItClosed) {

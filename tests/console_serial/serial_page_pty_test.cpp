@@ -1,8 +1,7 @@
 // The serial page on a COM port of the Wine prefix that leads to a pty with the serial peer (a UHF
 // module) on its other end: the port list, opening, the mode-switch exchanges and what the module
 // reports by itself, all through the real component. Run by pty-run with --peer; skipped otherwise.
-#include "console_fixture.h"
-
+#include "real_port_fixture.h"
 #include "serial_page_log.h"
 
 #include <pty_support/pty_env.h>
@@ -21,22 +20,17 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class SerialPagePty : public ConsoleTest {
+class SerialPagePty : public RealPortTest {
 protected:
     void SetUp() override {
-        ConsoleTest::SetUp();
-        port_ = pty_support::EnvironmentText(L"PTY_PORT");
-        if (port_.empty()) GTEST_SKIP() << "needs pty-run with --peer";
-        TComm& comm = *form().Comm1;
-        comm.ClosePort();
-        comm.SetCommsApi(TCommsApi::System());
-        SerialRxHex.clear();
+        RealPortTest::SetUp();
+        UseTheMappedPort("pty-run with --peer");
     }
     void TearDown() override {
         form().Comm1->ClosePort();
         form().Comm1->SetReadIntervalTimeout(100);
         PumpUntil([] { return false; }, 50);
-        ConsoleTest::TearDown();
+        RealPortTest::TearDown();
     }
     // The handlers wait 300 ms for the module's reply. On a machine busy with other work the reply can
     // come later than that; the exchange is then tried again once the late reply is in, so that what
@@ -54,8 +48,6 @@ protected:
         EXPECT_EQ(LogText(), ExpectedLog(WithReplyLine(lines, reply)));
         EXPECT_TRUE(ReportedExceptions().empty());
     }
-
-    std::wstring port_;
 };
 
 TEST_F(SerialPagePty, OpensTheMappedPortAndTalksToTheModule) {
