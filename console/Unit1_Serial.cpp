@@ -164,8 +164,6 @@ void TForm1::Button2Click(TObject*) {
 }
 
 void TForm1::Comm1RequestHangup(TObject*) {
-    // Only an open port can be lost; the component drops a closed port's hang-ups itself.
-    if (!Comm1->Handle()) return;
     String name = Comm1->CommName();
     if (name.starts_with(DevicePrefix)) name.erase(0, DevicePrefix.size());
     AddLog(String(PortLostHead) + name + String(PortLostTail) + TimeStamp() + String(core::LineEnd));
